@@ -1,0 +1,23 @@
+#pragma once
+// The chart window's first day: the start date moved back by half the period.
+// The main window does this on its date values, counts of days from
+// 30 December 1899 with fractions, with a real division, and splitting the
+// result into a date drops the fraction toward that day: an odd period starts
+// (P + 1) / 2 days before a start date after 30 December 1899, and (P - 1) / 2
+// days before one before it.
+#include <cstdint>
+
+struct TCalendarDate {
+  int32_t Year;
+  int32_t Month;
+  int32_t Day;
+  bool operator==(const TCalendarDate &) const = default;
+};
+
+// Days from 30 December 1899 (day 0) to the date, proleptic Gregorian.
+int64_t DateToSerial(const TCalendarDate &Date);
+TCalendarDate SerialToDate(int64_t Serial);
+// True for a real calendar date with a year from 1 to 9999.
+bool IsValidDate(const TCalendarDate &Date);
+// The window's first date for a start date and a period.
+TCalendarDate WindowStartDate(const TCalendarDate &Start, int32_t Period);

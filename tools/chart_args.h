@@ -1,0 +1,23 @@
+#pragma once
+// Command-line parsing shared by the cyclara-chart subcommands.
+#include "bio/uwindow.h"
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A problem with the command line: one line for standard error, exit status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Options as --name value pairs; flags listed in Flags take no value.
+std::map<std::string, std::string> ParseOptions(const std::vector<std::string> &Args,
+                                                const std::vector<std::string> &Known,
+                                                const std::vector<std::string> &Flags = {});
+// dd.MM.yyyy with a four-digit year from 0001; raises UsageError naming Option.
+TCalendarDate ParseDate(const std::string &Text, const std::string &Option);
+int ParseInt(const std::string &Text, const std::string &Option, int Min, int Max);
+std::string FormatDate(int32_t Year, int32_t Month, int32_t Day);

@@ -1,0 +1,88 @@
+// cyclara-chart: the biorhythm engine from a terminal.
+//   table  prints the chart's samples as CSV.
+#include "bio/ubdrawer.h"
+#include "bio/udate.h"
+#include "tools/chart_args.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *Usage =
+    "usage: cyclara-chart table --born DD.MM.YYYY --start DD.MM.YYYY [--period N]\n"
+    "\n"
+    "  table   print the samples of the seven cycles as CSV, one row per day of the\n"
+    "          window: the start date moved back by half the period, N + 1 rows.\n"
+    "          --period is 1 to 366 days (default 30).\n";
+
+int Table(const std::vector<std::string> &args) {
+  auto opt = ParseOptions(args, {"--born", "--start", "--period"});
+  if (!opt.count("--born")) throw UsageError("missing option --born");
+  if (!opt.count("--start")) throw UsageError("missing option --start");
+  const TCalendarDate born = ParseDate(opt["--born"], "--born");
+  const TCalendarDate start = ParseDate(opt["--start"], "--start");
+  const int period = opt.count("--period") ? ParseInt(opt["--period"], "--period", 1, 366) : 30;
+
+  const TCalendarDate first = WindowStartDate(start, period);
+  if (!IsValidDate(first))
+    throw UsageError("--start: the window would begin before 01.01.0001");
+  const int32_t birthNumber = EncodeDayNumber(born.Year, born.Month, born.Day);
+  const int32_t startNumber = EncodeDayNumber(first.Year, first.Month, first.Day);
+
+  std::vector<TPoints> curves(CycleCount);
+  for (int c = 0; c < CycleCount; ++c) {
+    int32_t cyclePeriod = 0;
+    BioSample(curves[c], cyclePeriod, birthNumber, startNumber, Cycles[c].Period, period);
+  }
+
+  std::string out = "day,date";
+  for (const auto &c : Cycles) out += std::string(",") + c.Name;
+  out += "\n";
+  char buf[64];
+  for (int i = 0; i <= period; ++i) {
+    int32_t y, m, d;
+    DecodeDayNumber(startNumber + i, y, m, d);
+    out += std::to_string(i) + "," + FormatDate(y, m, d);
+    for (auto &c : curves) {
+      std::snprintf(buf, sizeof buf, ",%.6f", c.GetY(i));
+      out += buf;
+    }
+    out += "\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::cerr << "cyclara-chart: missing command (try --help)\n";
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << Usage;
+    return 0;
+  }
+  const std::string cmd = args[0];
+  args.erase(args.begin());
+  for (const auto &a : args)
+    if (a == "--help" || a == "-h") {
+      std::cout << Usage;
+      return 0;
+    }
+  try {
+    if (cmd == "table") return Table(args);
+    throw UsageError("unknown command: " + cmd);
+  } catch (const UsageError &e) {
+    std::cerr << "cyclara-chart: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception &e) {
+    std::cerr << "cyclara-chart: " << e.what() << "\n";
+    return 1;
+  }
+}
