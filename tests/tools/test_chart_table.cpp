@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,7 +17,9 @@ struct Result {
 };
 
 Result RunChart(const std::string &args) {
-  const std::string errFile = ::testing::TempDir() + "cyclara-chart-err.txt";
+  // Each run gets its own file: ctest runs the cases of this file in parallel.
+  std::string errFile = ::testing::TempDir() + "cyclara-chart-err-XXXXXX";
+  close(mkstemp(errFile.data()));
   const std::string cmd = std::string(CYCLARA_BIN_DIR) + "/cyclara-chart " + args + " 2>" + errFile;
   Result r;
   FILE *p = popen(cmd.c_str(), "r");
@@ -29,6 +32,7 @@ Result RunChart(const std::string &args) {
     while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
     fclose(e);
   }
+  unlink(errFile.c_str());
   return r;
 }
 
