@@ -9,7 +9,8 @@
 namespace {
 
 TEST(CycleTable, PeriodsNamesAndDialogTexts) {
-  for (int i = 0; i < CycleCount; ++i) EXPECT_EQ(Cycles[i].Period, 23 + 5 * i);
+  for (int i = 0; i < CycleCount; ++i)
+    EXPECT_EQ(Cycles[i].Period, 23 + 5 * i);
   EXPECT_STREQ(Cycles[1].Name, "Sensitivity");
   EXPECT_STREQ(Cycles[1].DialogText, "28 Day: Sensetivity");
   EXPECT_STREQ(Cycles[5].Name, "Self-awareness");
@@ -78,13 +79,17 @@ TEST(WindowStart, HalfThePeriodBackByTheRealDivisionRule) {
     int period;
     TCalendarDate first;
   } cases[] = {
-      {{2002, 3, 4}, 30, {2002, 2, 17}}, {{2002, 3, 4}, 25, {2002, 2, 19}},
-      {{2002, 3, 4}, 10, {2002, 2, 27}}, {{2002, 3, 4}, 1, {2002, 3, 3}},
+      {{2002, 3, 4}, 30, {2002, 2, 17}},
+      {{2002, 3, 4}, 25, {2002, 2, 19}},
+      {{2002, 3, 4}, 10, {2002, 2, 27}},
+      {{2002, 3, 4}, 1, {2002, 3, 3}},
       // Before 30 December 1899 the fraction is dropped toward that day.
-      {{1899, 12, 1}, 25, {1899, 11, 19}}, {{1899, 12, 1}, 30, {1899, 11, 16}},
+      {{1899, 12, 1}, 25, {1899, 11, 19}},
+      {{1899, 12, 1}, 30, {1899, 11, 16}},
       {{2001, 1, 5}, 60, {2000, 12, 6}},
   };
-  for (const auto &c : cases) EXPECT_EQ(WindowStartDate(c.start, c.period), c.first);
+  for (const auto &c : cases)
+    EXPECT_EQ(WindowStartDate(c.start, c.period), c.first);
 }
 
 TEST(WindowStart, SerialDaysCountFromTheEndOf1899) {

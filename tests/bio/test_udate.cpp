@@ -22,15 +22,13 @@ TEST_P(EncodeDecode, WorkedValueEncodesAndDecodesBack) {
   EXPECT_EQ(d, c.d);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, EncodeDecode,
-                         ::testing::Values(DateCase{1, 1, 1, 366}, DateCase{1969, 1, 13, 719175},
-                                           DateCase{1979, 1, 11, 722825},
-                                           DateCase{1999, 12, 31, 730484},
-                                           DateCase{2000, 1, 1, 730486},
-                                           DateCase{2000, 2, 29, 730545},
-                                           DateCase{2000, 3, 1, 730546},
-                                           DateCase{2001, 12, 22, 731206},
-                                           DateCase{2002, 3, 4, 731278}));
+INSTANTIATE_TEST_SUITE_P(
+    WorkedValues, EncodeDecode,
+    ::testing::Values(DateCase{1, 1, 1, 366}, DateCase{1969, 1, 13, 719175},
+                      DateCase{1979, 1, 11, 722825}, DateCase{1999, 12, 31, 730484},
+                      DateCase{2000, 1, 1, 730486}, DateCase{2000, 2, 29, 730545},
+                      DateCase{2000, 3, 1, 730546}, DateCase{2001, 12, 22, 731206},
+                      DateCase{2002, 3, 4, 731278}));
 
 TEST(DayNumber, SharedNumberOfLeapYearEndDecodesAsNewYear) {
   EXPECT_EQ(EncodeDayNumber(2000, 12, 31), 730851);
@@ -90,7 +88,7 @@ TEST(DayNumber, EveryNumberDecodesToARealDateAndEveryDateRoundTrips) {
 }
 
 TEST(DayNumber, LastDaysOfMonthsRoundTrip) {
-  const DateCase cases[] = {{2002, 1, 31, 0}, {2002, 2, 28, 0},  {2000, 2, 29, 0},
+  const DateCase cases[] = {{2002, 1, 31, 0},  {2002, 2, 28, 0},  {2000, 2, 29, 0},
                             {2001, 11, 30, 0}, {2001, 12, 31, 0}, {2000, 12, 30, 0}};
   for (const auto &c : cases) {
     int32_t y, m, d;
@@ -116,10 +114,11 @@ TEST(DayNumber, YearTermFormulaMatchesTheSumOfYearLengths) {
 }
 
 TEST(Calendar, LeapYearsAndMonthLengths) {
-  const std::pair<int32_t, bool> leap[] = {{1900, false}, {2000, true}, {2001, false},
+  const std::pair<int32_t, bool> leap[] = {{1900, false}, {2000, true},  {2001, false},
                                            {2004, true},  {2100, false}, {0, true},
                                            {-4, true},    {-100, false}};
-  for (auto [year, expected] : leap) EXPECT_EQ(IsLeap(year), expected) << year;
+  for (auto [year, expected] : leap)
+    EXPECT_EQ(IsLeap(year), expected) << year;
   EXPECT_EQ(DaysOfMonth(2000, 2), 29);
   EXPECT_EQ(DaysOfMonth(1900, 2), 28);
   EXPECT_EQ(DaysOfMonth(2001, 12), 31);

@@ -17,8 +17,8 @@ TEST(DArray, CapacityFollowsTheCountInStepsOf64BothWays) {
   TDArray a(8);
   EXPECT_EQ(a.Count(), 0);
   EXPECT_EQ(a.Capacity(), 64);
-  const std::pair<int32_t, int32_t> steps[] = {{63, 64}, {64, 128}, {127, 128},
-                                               {128, 192}, {0, 64}};
+  const std::pair<int32_t, int32_t> steps[] = {
+      {63, 64}, {64, 128}, {127, 128}, {128, 192}, {0, 64}};
   for (auto [count, cap] : steps) {
     a.SetCount(count);
     EXPECT_EQ(a.Capacity(), cap) << count;
@@ -35,7 +35,8 @@ TEST(DArray, CapacityFollowsTheCountInStepsOf64BothWays) {
 
 TEST(DArray, GrowingKeepsTheElements) {
   TDArray a(4);
-  for (int32_t i = 0; i < 200; ++i) a.Append(&i);
+  for (int32_t i = 0; i < 200; ++i)
+    a.Append(&i);
   a.SetCount(70);
   for (int32_t i = 0; i < 70; ++i) {
     int32_t v = -1;
@@ -72,10 +73,12 @@ TEST(DArray, DeleteMovesTheTailDown) {
   } cases[] = {{0, {20, 30}}, {1, {10, 30}}, {2, {10, 20}}};
   for (const auto &c : cases) {
     TDArray a(4);
-    for (int32_t v : {10, 20, 30}) a.Append(&v);
+    for (int32_t v : {10, 20, 30})
+      a.Append(&v);
     a.Delete(c.index);
     ASSERT_EQ(a.Count(), 2);
-    for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(*static_cast<int32_t *>(a.ItemPtr(i)), c.left[i]);
+    for (int32_t i = 0; i < 2; ++i)
+      EXPECT_EQ(*static_cast<int32_t *>(a.ItemPtr(i)), c.left[i]);
   }
 }
 
@@ -84,7 +87,8 @@ TEST(DArray, StreamFormatIsByteExact) {
   EXPECT_EQ(Saved(doubles), (std::vector<uint8_t>{0, 0, 0, 0, 8, 0, 0, 0}));
 
   TDArray ints(4);
-  for (int32_t v : {1, -1}) ints.Append(&v);
+  for (int32_t v : {1, -1})
+    ints.Append(&v);
   const std::vector<uint8_t> bytes{2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(Saved(ints), bytes);
 
@@ -176,7 +180,8 @@ TEST(Points, AddGetAndRange) {
 
 TEST(Points, ClearShrinksAllThreeArrays) {
   TPoints p;
-  for (int i = 0; i < 100; ++i) p.Add(i % 2, i, -i);
+  for (int i = 0; i < 100; ++i)
+    p.Add(i % 2, i, -i);
   EXPECT_EQ(p.GetX(99), 99.0);
   EXPECT_EQ(p.GetY(99), -99.0);
   p.Clear();

@@ -47,7 +47,8 @@ TEST(MemoryStream, WritingPastTheEndGrowsAndSetSizeClampsThePosition) {
 
 TEST(FileStream, RoundTripAndCopyFrom) {
   const auto path = std::filesystem::temp_directory_path() /
-                    ("cyclara-stream-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bin");
+                    ("cyclara-stream-" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bin");
   {
     TFileStream f(path.string(), TFileStream::fmCreate);
     TMemoryStream m(std::vector<uint8_t>{10, 20, 30, 40});

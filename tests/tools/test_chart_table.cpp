@@ -25,11 +25,13 @@ Result RunChart(const std::string &args) {
   FILE *p = popen(cmd.c_str(), "r");
   std::array<char, 4096> buf;
   size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+    r.out.append(buf.data(), n);
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   if (FILE *e = fopen(errFile.c_str(), "r")) {
-    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0)
+      r.err.append(buf.data(), n);
     fclose(e);
   }
   unlink(errFile.c_str());
@@ -39,7 +41,8 @@ Result RunChart(const std::string &args) {
 std::vector<std::string> Lines(const std::string &s) {
   std::vector<std::string> out;
   std::istringstream in(s);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
+  for (std::string l; std::getline(in, l);)
+    out.push_back(l);
   return out;
 }
 
@@ -49,8 +52,9 @@ TEST(ChartTable, PrintsHeaderAndOneRowPerDayOfTheWindow) {
   EXPECT_EQ(r.err, "");
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 32u);
-  EXPECT_EQ(lines[0],
-            "day,date,Physical,Sensitivity,Intellectual,Intuitional,Aesthetic,Self-awareness,Spiritual");
+  EXPECT_EQ(
+      lines[0],
+      "day,date,Physical,Sensitivity,Intellectual,Intuitional,Aesthetic,Self-awareness,Spiritual");
   EXPECT_EQ(lines[1].substr(0, 45), "0,17.02.2002,-3.984011,-9.749279,9.450008,6.1");
   EXPECT_EQ(lines[2].substr(0, 26), "1,18.02.2002,-6.310879,-10");
   EXPECT_EQ(lines[31].substr(0, 13), "30,19.03.2002");
@@ -76,12 +80,16 @@ TEST(ChartTable, OddPeriodAndYearEndLabels) {
 
 TEST(ChartTable, BadInputIsOneLineOnStandardErrorAndStatusTwo) {
   const char *cases[] = {
-      "table --born 31.02.2001 --start 04.03.2002",  "table --born 13.01.1969",
-      "table --start 04.03.2002 --born 1.1.2000",    "table --born 13.01.1969 --start 04.03.2002 --period 0",
+      "table --born 31.02.2001 --start 04.03.2002",
+      "table --born 13.01.1969",
+      "table --start 04.03.2002 --born 1.1.2000",
+      "table --born 13.01.1969 --start 04.03.2002 --period 0",
       "table --born 13.01.1969 --start 04.03.2002 --period 367",
       "table --born 13.01.1969 --start 04.03.2002 --period x",
       "table --born 13.01.1969 --start 04.03.2002 --bogus 1",
-      "table --born 13.01.0000 --start 04.03.2002", "frobnicate", "",
+      "table --born 13.01.0000 --start 04.03.2002",
+      "frobnicate",
+      "",
   };
   for (const char *args : cases) {
     const Result r = RunChart(args);
