@@ -85,6 +85,7 @@ void TCanvas::Flush() {
     FPainter->end();
     FPainter.reset();
   }
+  FBits = nullptr;
 }
 
 QPainter *TCanvas::Painter() {
@@ -97,6 +98,13 @@ QPainter *TCanvas::Painter() {
     }
     FPainter->setRenderHint(QPainter::Antialiasing, false);
     FPainter->setBackgroundMode(Qt::TransparentMode);
+    // The painter has made the image's buffer its own; it stays put until Flush.
+    const QImage::Format f = FImage->format();
+    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+        f == QImage::Format_ARGB32_Premultiplied) {
+      FBits = FImage->bits();
+      FStride = FImage->bytesPerLine();
+    }
   }
   return FPainter.get();
 }
@@ -153,18 +161,149 @@ void TCanvas::ApplyBrush(QPainter &p) {
 
 void TCanvas::DrawSegment(QPainter &p, TPoint a, TPoint b) {
   // A segment of no length paints nothing, like any line's missing end pixel.
-  if (a == b) return;
-  p.drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+  if (a == b || FPen.Style() == TPenStyle::psClear) return;
+  if (FPen.Width() > 1) {
+    ApplyPen(p, true);
+    p.drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+    return;
+  }
+  PlotLine(p, a.X, a.Y, b.X, b.Y);
 }
 
-void TCanvas::MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
+namespace {
+
+// Dash patterns of the one-pixel pen (on, off, on, off, ...), in pixels.
+struct TDash {
+  int count;
+  int len[6];
+  int period;
+};
+const TDash *DashOf(TPenStyle s) {
+  static const TDash dash{2, {18, 6}, 24}, dot{2, {3, 3}, 6}, dashDot{4, {9, 6, 3, 6}, 24},
+      dashDotDot{6, {9, 3, 3, 3, 3, 3}, 24};
+  switch (s) {
+  case TPenStyle::psDash: return &dash;
+  case TPenStyle::psDot: return &dot;
+  case TPenStyle::psDashDot: return &dashDot;
+  case TPenStyle::psDashDotDot: return &dashDotDot;
+  default: return nullptr;
+  }
+}
+bool DashOn(const TDash &d, int64_t phase) {
+  int pos = static_cast<int>(phase % d.period);
+  for (int k = 0; k < d.count; ++k) {
+    if (pos < d.len[k]) return (k % 2) == 0;
+    pos -= d.len[k];
+  }
+  return false;
+}
+
+// Cuts a segment with ends beyond +-Far down to the box +-Far in doubles, so
+// the exact integer stepping below cannot overflow. Only lines thousands of
+// times longer than any image are affected, and only by rounding.
+constexpr int64_t Far = int64_t(1) << 24;
+bool PreClip(int64_t &x0, int64_t &y0, int64_t &x1, int64_t &y1) {
+  double t0 = 0, t1 = 1;
+  const double dx = double(x1 - x0), dy = double(y1 - y0);
+  auto edge = [&](double p, double q) { // p * t <= q
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  const double F = double(Far);
+  if (!edge(-dx, double(x0) + F) || !edge(dx, F - double(x0)) || !edge(-dy, double(y0) + F) ||
+      !edge(dy, F - double(y0)))
+    return false;
+  const double ax = double(x0), ay = double(y0);
+  if (t1 < 1) {
+    x1 = std::llround(ax + t1 * dx);
+    y1 = std::llround(ay + t1 * dy);
+  }
+  if (t0 > 0) {
+    x0 = std::llround(ax + t0 * dx);
+    y0 = std::llround(ay + t0 * dy);
+  }
+  return true;
+}
+
+} // namespace
+
+void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  const int64_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  const int64_t phase = FDashPhase;
+  FDashPhase += steps;
+  if (std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1)}) > Far &&
+      !PreClip(x0, y0, x1, y1))
+    return;
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const int64_t n = xMajor ? std::abs(dx) : std::abs(dy); // pixels painted: all but the end
+  if (n == 0) return;
+  const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
+  const int64_t sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int64_t sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const int64_t majorSize = xMajor ? FImage->width() : FImage->height();
+  const int64_t minorSize = xMajor ? FImage->height() : FImage->width();
+
+  // Steps whose major coordinate lies on the image.
+  int64_t lo, hi;
+  if (sMajor > 0) {
+    lo = std::max<int64_t>(0, -major0);
+    hi = std::min<int64_t>(n, majorSize - major0);
+  } else {
+    lo = std::max<int64_t>(0, major0 - (majorSize - 1));
+    hi = std::min<int64_t>(n, major0 + 1);
+  }
+  if (lo >= hi) return;
+
+  // Pixel i sits at minor offset floor((2 i m + n) / 2n): the nearest row (or
+  // column) to the ideal line, halves away from the start.
+  const int64_t den = 2 * n;
+  int64_t num = 2 * lo * m + n;
+  int64_t q = num / den, r = num % den;
+
+  const TDash *dash = DashOf(FPen.Style());
+  const bool notXor = FPen.Mode() == TPenMode::pmNotXor;
+  const QRgb ink = ColorToRgb(FPen.Color());
+  std::vector<QPoint> fallback;
+  for (int64_t i = lo; i < hi; ++i) {
+    const int64_t minor = minor0 + sMinor * q;
+    if (minor >= 0 && minor < minorSize && (!dash || DashOn(*dash, phase + i))) {
+      const int64_t major = major0 + sMajor * i;
+      const int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
+      if (FBits) {
+        QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
+        *px = notXor ? (0xFF000000u | (~(*px ^ ink) & 0x00FFFFFFu)) : ink;
+      } else {
+        fallback.emplace_back(x, y);
+      }
+    }
+    r += 2 * m;
+    if (r >= den) {
+      r -= den;
+      ++q;
+    }
+  }
+  if (!fallback.empty()) {
+    ApplyPen(p, true);
+    QPen pen = p.pen();
+    pen.setStyle(Qt::SolidLine);
+    p.setPen(pen);
+    p.drawPoints(fallback.data(), int(fallback.size()));
+  }
+}
+
+void TCanvas::MoveTo(int32_t X, int32_t Y) {
+  FPenPos = {X, Y};
+  FDashPhase = 0;
+}
 
 void TCanvas::LineTo(int32_t X, int32_t Y) {
   TPoint to{X, Y};
-  if (QPainter *p = Painter()) {
-    ApplyPen(*p, true);
-    DrawSegment(*p, FPenPos, to);
-  }
+  if (QPainter *p = Painter()) DrawSegment(*p, FPenPos, to);
   FPenPos = to;
 }
 
@@ -172,28 +311,26 @@ void TCanvas::Polyline(const TPoint *Points, int Count) {
   if (Count < 2) return;
   QPainter *p = Painter();
   if (!p) return;
-  ApplyPen(*p, true);
-  QPolygon poly;
-  poly.reserve(Count);
-  for (int i = 0; i < Count; ++i) {
-    // Repeated points would each leave a dot behind; they add nothing to the outline.
-    if (i > 0 && Points[i] == Points[i - 1]) continue;
-    poly.append(QPoint(Points[i].X, Points[i].Y));
-  }
-  if (poly.size() < 2) return;
-  p->drawPolyline(poly);
+  FDashPhase = 0;
+  for (int i = 1; i < Count; ++i) DrawSegment(*p, Points[i - 1], Points[i]);
 }
 
 void TCanvas::Polygon(const TPoint *Points, int Count) {
   if (Count < 2) return;
   QPainter *p = Painter();
   if (!p) return;
-  ApplyPen(*p, true);
-  ApplyBrush(*p);
-  QPolygon poly;
-  poly.reserve(Count);
-  for (int i = 0; i < Count; ++i) poly.append(QPoint(Points[i].X, Points[i].Y));
-  p->drawPolygon(poly, Qt::OddEvenFill);
+  if (FBrush.Style() != TBrushStyle::bsClear) {
+    QPolygon poly;
+    poly.reserve(Count);
+    for (int i = 0; i < Count; ++i) poly.append(QPoint(Points[i].X, Points[i].Y));
+    ApplyPen(*p, true);
+    p->setPen(Qt::NoPen);
+    ApplyBrush(*p);
+    p->drawPolygon(poly, Qt::OddEvenFill);
+  }
+  // The outline is closed: the last point is joined back to the first.
+  FDashPhase = 0;
+  for (int i = 1; i <= Count; ++i) DrawSegment(*p, Points[i - 1], Points[i % Count]);
 }
 
 // The box of a figure with exclusive right and bottom edges, normalised.
@@ -251,10 +388,13 @@ void TCanvas::FillRect(const TRect &R) {
   if (R.Right <= R.Left || R.Bottom <= R.Top) return;
   QPainter *p = Painter();
   if (!p) return;
+  // Cut to the image first, so that no extent has to fit in a QRect.
+  const int64_t l = std::max<int64_t>(R.Left, 0), t = std::max<int64_t>(R.Top, 0);
+  const int64_t r = std::min<int64_t>(R.Right, FImage->width());
+  const int64_t b = std::min<int64_t>(R.Bottom, FImage->height());
+  if (r <= l || b <= t) return;
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const int64_t w = int64_t(R.Right) - R.Left, h = int64_t(R.Bottom) - R.Top;
-  p->fillRect(QRect(R.Left, R.Top, int(std::min<int64_t>(w, INT32_MAX)),
-                    int(std::min<int64_t>(h, INT32_MAX))),
+  p->fillRect(QRect(int(l), int(t), int(r - l), int(b - t)),
               QBrush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style())));
 }
 

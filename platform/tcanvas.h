@@ -249,10 +249,18 @@ private:
   QPainter *Painter();
   void ApplyPen(QPainter &p, bool rasterOp);
   void ApplyBrush(QPainter &p);
+  // One pen segment from a to b, b itself not painted.
   void DrawSegment(QPainter &p, TPoint a, TPoint b);
+  // The one-pixel pen's segments are rasterised here, straight into the image.
+  void PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 
   QImage *FImage = nullptr;
   std::unique_ptr<QPainter> FPainter;
+  // The image's pixels while painting is open (32-bit formats only), else null.
+  uchar *FBits = nullptr;
+  qsizetype FStride = 0;
+  // Position in the pen's dash pattern; a line continues the pattern of the one before.
+  int64_t FDashPhase = 0;
   TPen FPen;
   TBrush FBrush;
   TFont FFont;
