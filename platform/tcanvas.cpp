@@ -315,18 +315,96 @@ void TCanvas::Polyline(const TPoint *Points, int Count) {
   for (int i = 1; i < Count; ++i) DrawSegment(*p, Points[i - 1], Points[i]);
 }
 
+namespace {
+
+// Every pixel of the one-pixel line from (x0, y0) to (x1, y1) but the last,
+// in the order and at the places PlotLine paints them.
+template <typename F> void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F f) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
+  const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  int64_t r = n, q = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    if (xMajor) f(x0 + sx * i, y0 + sy * q);
+    else f(x0 + sx * q, y0 + sy * i);
+    r += 2 * m;
+    if (r >= 2 * n) {
+      r -= 2 * n;
+      ++q;
+    }
+  }
+}
+
+bool IsConvex(const TPoint *P, int Count) {
+  int sign = 0;
+  for (int i = 0; i < Count; ++i) {
+    const TPoint &a = P[i], &b = P[(i + 1) % Count], &c = P[(i + 2) % Count];
+    const int64_t cross = (int64_t(b.X) - a.X) * (int64_t(c.Y) - b.Y) -
+                          (int64_t(b.Y) - a.Y) * (int64_t(c.X) - b.X);
+    if (cross == 0) continue;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  return true;
+}
+
+} // namespace
+
 void TCanvas::Polygon(const TPoint *Points, int Count) {
   if (Count < 2) return;
   QPainter *p = Painter();
   if (!p) return;
   if (FBrush.Style() != TBrushStyle::bsClear) {
-    QPolygon poly;
-    poly.reserve(Count);
-    for (int i = 0; i < Count; ++i) poly.append(QPoint(Points[i].X, Points[i].Y));
-    ApplyPen(*p, true);
-    p->setPen(Qt::NoPen);
-    ApplyBrush(*p);
-    p->drawPolygon(poly, Qt::OddEvenFill);
+    int32_t minX = Points[0].X, maxX = minX, minY = Points[0].Y, maxY = minY;
+    for (int i = 1; i < Count; ++i) {
+      minX = std::min(minX, Points[i].X), maxX = std::max(maxX, Points[i].X);
+      minY = std::min(minY, Points[i].Y), maxY = std::max(maxY, Points[i].Y);
+    }
+    const QBrush brush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style()));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    constexpr int64_t kSmall = 4096;
+    if (int64_t(maxX) - minX <= kSmall && int64_t(maxY) - minY <= kSmall &&
+        IsConvex(Points, Count)) {
+      // A convex figure (every marker) is filled row by row between its own
+      // outline pixels, so the fill neither leaks past the outline nor leaves
+      // a gap inside it.
+      const size_t rows = size_t(maxY - minY) + 1;
+      std::vector<int32_t> lo(rows, INT32_MAX), hi(rows, INT32_MIN);
+      for (int i = 0; i < Count; ++i) {
+        const TPoint &a = Points[i], &b = Points[(i + 1) % Count];
+        if (a == b) {
+          const size_t row = size_t(a.Y - minY);
+          lo[row] = std::min(lo[row], a.X), hi[row] = std::max(hi[row], a.X);
+          continue;
+        }
+        WalkLine(a.X, a.Y, b.X, b.Y, [&](int64_t x, int64_t y) {
+          const size_t row = size_t(y - minY);
+          lo[row] = std::min(lo[row], int32_t(x)), hi[row] = std::max(hi[row], int32_t(x));
+        });
+      }
+      const bool outlined = FPen.Style() != TPenStyle::psClear;
+      const int64_t top = std::max<int64_t>(minY, 0);
+      const int64_t bottom = std::min<int64_t>(maxY, FImage->height() - 1);
+      for (int64_t y = top; y <= bottom; ++y) {
+        const size_t row = size_t(y - minY);
+        if (lo[row] > hi[row]) continue;
+        int64_t l = int64_t(lo[row]) + (outlined ? 1 : 0);
+        int64_t r = int64_t(hi[row]) - (outlined ? 1 : 0);
+        l = std::max<int64_t>(l, 0);
+        r = std::min<int64_t>(r, FImage->width() - 1);
+        if (l <= r) p->fillRect(QRect(int(l), int(y), int(r - l + 1), 1), brush);
+      }
+    } else {
+      QPolygon poly;
+      poly.reserve(Count);
+      for (int i = 0; i < Count; ++i) poly.append(QPoint(Points[i].X, Points[i].Y));
+      p->setPen(Qt::NoPen);
+      p->setBrush(brush);
+      p->drawPolygon(poly, Qt::OddEvenFill);
+    }
   }
   // The outline is closed: the last point is joined back to the first.
   FDashPhase = 0;
