@@ -481,10 +481,11 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text) {
   if (QPainter *p = Painter(); p && !Text.isEmpty()) {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFont &f = FFont.QtFont();
-    p->setFont(f);
-    QFontMetrics fm(f, FImage);
+    const QFontMetrics fm(f);
+    // The text cell is TextWidth x TextHeight; a solid brush paints all of it.
     if (FBrush.Style() == TBrushStyle::bsSolid)
       p->fillRect(QRect(X, Y, w, fm.height()), ColorToQColor(FBrush.Color()));
+    p->setFont(f);
     p->setPen(ColorToQColor(FFont.Color()));
     p->drawText(QPoint(X, Y + fm.ascent()), Text);
   }
