@@ -51,6 +51,7 @@ void TFont::Assign(const TFont &Source) {
   FStyle = Source.FStyle;
   FCharset = Source.FCharset;
   FQFont = Source.FQFont;
+  FMetrics = Source.FMetrics;
 }
 
 void TFont::Rebuild() {
@@ -61,6 +62,7 @@ void TFont::Rebuild() {
   f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
   f.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
   FQFont = f;
+  FMetrics = QFontMetrics(FQFont);
 }
 
 // ---------------------------------------------------------------------------
@@ -268,6 +270,36 @@ void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t 
   const TDash *dash = DashOf(FPen.Style());
   const bool notXor = FPen.Mode() == TPenMode::pmNotXor;
   const QRgb ink = ColorToRgb(FPen.Color());
+  if (FBits && !dash && !notXor) {
+    // The common case, a solid line in copy mode, without per-pixel choices.
+    if (m == 0) {
+      if (minor0 < 0 || minor0 >= minorSize) return;
+      const int64_t a = major0 + sMajor * lo, b = major0 + sMajor * (hi - 1);
+      const int64_t first = std::min(a, b), last = std::max(a, b);
+      if (xMajor) {
+        QRgb *row = reinterpret_cast<QRgb *>(FBits + minor0 * FStride);
+        std::fill(row + first, row + last + 1, ink);
+      } else {
+        uchar *px = FBits + first * FStride + minor0 * qsizetype(sizeof(QRgb));
+        for (int64_t y = first; y <= last; ++y, px += FStride) *reinterpret_cast<QRgb *>(px) = ink;
+      }
+      return;
+    }
+    for (int64_t i = lo; i < hi; ++i) {
+      const int64_t minor = minor0 + sMinor * q;
+      if (minor >= 0 && minor < minorSize) {
+        const int64_t major = major0 + sMajor * i;
+        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+        reinterpret_cast<QRgb *>(FBits + y * FStride)[x] = ink;
+      }
+      r += 2 * m;
+      if (r >= den) {
+        r -= den;
+        ++q;
+      }
+    }
+    return;
+  }
   std::vector<QPoint> fallback;
   for (int64_t i = lo; i < hi; ++i) {
     const int64_t minor = minor0 + sMinor * q;
@@ -386,6 +418,8 @@ void TCanvas::Polygon(const TPoint *Points, int Count) {
         });
       }
       const bool outlined = FPen.Style() != TPenStyle::psClear;
+      const bool solid = FBits && FBrush.Style() == TBrushStyle::bsSolid;
+      const QRgb fill = ColorToRgb(FBrush.Color());
       const int64_t top = std::max<int64_t>(minY, 0);
       const int64_t bottom = std::min<int64_t>(maxY, FImage->height() - 1);
       for (int64_t y = top; y <= bottom; ++y) {
@@ -395,7 +429,13 @@ void TCanvas::Polygon(const TPoint *Points, int Count) {
         int64_t r = int64_t(hi[row]) - (outlined ? 1 : 0);
         l = std::max<int64_t>(l, 0);
         r = std::min<int64_t>(r, FImage->width() - 1);
-        if (l <= r) p->fillRect(QRect(int(l), int(y), int(r - l + 1), 1), brush);
+        if (l > r) continue;
+        if (solid) {
+          QRgb *line = reinterpret_cast<QRgb *>(FBits + y * FStride);
+          std::fill(line + l, line + r + 1, fill);
+        } else {
+          p->fillRect(QRect(int(l), int(y), int(r - l + 1), 1), brush);
+        }
       }
     } else {
       QPolygon poly;
@@ -421,11 +461,57 @@ static bool FigureBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, QRect &r) 
   return true;
 }
 
+namespace {
+
+// The pixels of a one-pixel ellipse outline in a box of w x h pixels, as the
+// painter draws it, rendered once per box size: markers draw the same small
+// circles hundreds of times per paint.
+const std::vector<QPoint> &EllipseOutline(int w, int h) {
+  static QHash<quint64, std::vector<QPoint>> cache;
+  const quint64 key = (quint64(uint32_t(w)) << 32) | uint32_t(h);
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  QImage mask(w, h, QImage::Format_RGB32);
+  mask.fill(0xFFFFFFFFu);
+  {
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Qt::black);
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRect(0, 0, w - 1, h - 1));
+  }
+  std::vector<QPoint> pts;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (mask.pixel(x, y) != 0xFFFFFFFFu) pts.emplace_back(x, y);
+  if (cache.size() > 256) cache.clear();
+  return *cache.insert(key, std::move(pts));
+}
+
+} // namespace
+
 void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   QRect r;
   if (!FigureBox(X1, Y1, X2, Y2, r)) return;
   QPainter *p = Painter();
   if (!p) return;
+  const int w = r.width() + 1, h = r.height() + 1;
+  if (FBits && FBrush.Style() == TBrushStyle::bsClear && FPen.Width() <= 1 &&
+      FPen.Style() == TPenStyle::psSolid && w <= 256 && h <= 256) {
+    const QRgb ink = ColorToRgb(FPen.Color());
+    const bool notXor = FPen.Mode() == TPenMode::pmNotXor;
+    const int64_t iw = FImage->width(), ih = FImage->height();
+    for (const QPoint &o : EllipseOutline(w, h)) {
+      const int64_t x = int64_t(r.left()) + o.x(), y = int64_t(r.top()) + o.y();
+      if (x < 0 || y < 0 || x >= iw || y >= ih) continue;
+      QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
+      *px = notXor ? (0xFF000000u | (~(*px ^ ink) & 0x00FFFFFFu)) : ink;
+    }
+    return;
+  }
   ApplyPen(*p, true);
   ApplyBrush(*p);
   p->drawEllipse(r);
@@ -471,6 +557,15 @@ void TCanvas::FillRect(const TRect &R) {
   const int64_t r = std::min<int64_t>(R.Right, FImage->width());
   const int64_t b = std::min<int64_t>(R.Bottom, FImage->height());
   if (r <= l || b <= t) return;
+  // Small solid fills (markers) skip the painter's setup; large ones use its fast fill.
+  if (FBits && FBrush.Style() == TBrushStyle::bsSolid && (r - l) * (b - t) <= 4096) {
+    const QRgb fill = ColorToRgb(FBrush.Color());
+    for (int64_t y = t; y < b; ++y) {
+      QRgb *line = reinterpret_cast<QRgb *>(FBits + y * FStride);
+      std::fill(line + l, line + r, fill);
+    }
+    return;
+  }
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->fillRect(QRect(int(l), int(t), int(r - l), int(b - t)),
               QBrush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style())));
@@ -481,23 +576,34 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text) {
   if (QPainter *p = Painter(); p && !Text.isEmpty()) {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFont &f = FFont.QtFont();
-    const QFontMetrics fm(f);
+    const QFontMetrics &fm = FFont.Metrics();
     // The text cell is TextWidth x TextHeight; a solid brush paints all of it.
     if (FBrush.Style() == TBrushStyle::bsSolid)
       p->fillRect(QRect(X, Y, w, fm.height()), ColorToQColor(FBrush.Color()));
     p->setFont(f);
     p->setPen(ColorToQColor(FFont.Color()));
-    p->drawText(QPoint(X, Y + fm.ascent()), Text);
+    if (!(FTextCacheFont == f) || FTextCache.size() > 1024) {
+      FTextCache.clear();
+      FTextCacheFont = f;
+    }
+    auto it = FTextCache.find(Text);
+    if (it == FTextCache.end()) {
+      QStaticText st(Text);
+      st.setTextFormat(Qt::PlainText);
+      st.prepare(QTransform(), f);
+      it = FTextCache.insert(Text, st);
+    }
+    p->drawStaticText(QPoint(X, Y), *it);
   }
   FPenPos = {static_cast<int32_t>(std::min<int64_t>(int64_t(X) + w, INT32_MAX)), Y};
 }
 
 int32_t TCanvas::TextWidth(const QString &Text) const {
-  return QFontMetrics(FFont.QtFont()).horizontalAdvance(Text);
+  return FFont.Metrics().horizontalAdvance(Text);
 }
 
 int32_t TCanvas::TextHeight(const QString &) const {
-  return QFontMetrics(FFont.QtFont()).height();
+  return FFont.Metrics().height();
 }
 
 void TCanvas::CopyRect(const TRect &Dest, TCanvas &Source, const TRect &SrcRect) {
