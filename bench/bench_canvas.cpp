@@ -62,7 +62,8 @@ struct Scene {
       out.LineTo(W - B, y);
     }
     out.SetBrushStyle(1);
-    for (int i = 0; i < 60; ++i) out.TextOut(B + i * 30, H - B + 5, QString::number(i));
+    for (int i = 0; i < 60; ++i)
+      out.TextOut(B + i * 30, H - B + 5, QString::number(i));
     out.SetOrigin({B, B, W - B, H - B});
     coll.DrawAll();
     out.CopyToCanvas({0, 0, W, H}, screenCanvas, 0, 0);
@@ -76,13 +77,15 @@ Scene &TheScene() {
 
 void BM_Floor(benchmark::State &state) {
   Scene &s = TheScene();
-  for (auto _ : state) s.Floor();
+  for (auto _ : state)
+    s.Floor();
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_LinesGridLabels(benchmark::State &state) {
   Scene &s = TheScene();
-  for (auto _ : state) s.Full();
+  for (auto _ : state)
+    s.Full();
 }
 BENCHMARK(BM_LinesGridLabels)->Unit(benchmark::kMicrosecond);
 

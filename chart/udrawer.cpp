@@ -23,10 +23,14 @@ TShiftState ShiftStateFromQt(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Mod
 
 std::optional<TMouseButton> MouseButtonFromQt(Qt::MouseButton Button) {
   switch (Button) {
-  case Qt::LeftButton: return mbLeft;
-  case Qt::RightButton: return mbRight;
-  case Qt::MiddleButton: return mbMiddle;
-  default: return std::nullopt;
+  case Qt::LeftButton:
+    return mbLeft;
+  case Qt::RightButton:
+    return mbRight;
+  case Qt::MiddleButton:
+    return mbMiddle;
+  default:
+    return std::nullopt;
   }
 }
 
@@ -165,7 +169,9 @@ void TDrawer::Draw() {
   if (!FDrawLocked && FVisible) FChanged = false;
 }
 
-void TDrawer::Paint() { Draw(); }
+void TDrawer::Paint() {
+  Draw();
+}
 
 void TDrawer::SetTransform(const TViewTransform &T) {
   if (!(T == FTransform)) FChanged = true;
@@ -216,7 +222,9 @@ void TDrawer::WorldLine(double X1, double Y1, double X2, double Y2) {
 // ---------------------------------------------------------------------------
 // TGColl
 
-TGColl::TGColl(QObject *) { FList.reserve(128); }
+TGColl::TGColl(QObject *) {
+  FList.reserve(128);
+}
 
 TGColl::~TGColl() {
   for (TDrawer *d : FList)

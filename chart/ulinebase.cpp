@@ -19,8 +19,12 @@ void DrawMarker(TBaseOutput *Output, int32_t X, int32_t Y, int32_t Style, int32_
     Output->LineTo(At(X, -D), At(Y, D));
   };
   switch (Style) {
-  case msCircle: Output->Ellipse(At(X, -S), At(Y, -S), At(X, S), At(Y, S)); break;
-  case msDiagCross: cross(S); break;
+  case msCircle:
+    Output->Ellipse(At(X, -S), At(Y, -S), At(X, S), At(Y, S));
+    break;
+  case msDiagCross:
+    cross(S);
+    break;
   case msCross:
     Output->MoveTo(X, At(Y, -S));
     Output->LineTo(X, At(Y, S));
@@ -61,7 +65,8 @@ void DrawMarker(TBaseOutput *Output, int32_t X, int32_t Y, int32_t Style, int32_
   case msTriangleRight:
     Output->FilledTriangle(At(X, -S), At(Y, -S), At(X, S), Y, At(X, -S), At(Y, S));
     break;
-  default: break;
+  default:
+    break;
   }
 }
 

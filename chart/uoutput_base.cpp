@@ -5,14 +5,28 @@ TBaseOutput::TBaseOutput(int32_t Width, int32_t Height)
 
 TBaseOutput::~TBaseOutput() = default;
 
-TColor TBaseOutput::GetBrushColor() { return FBrushColor; }
-void TBaseOutput::SetBrushColor(TColor Color) { FBrushColor = Color; }
-TColor TBaseOutput::GetPenColor() { return FPenColor; }
-void TBaseOutput::SetPenColor(TColor Color) { FPenColor = Color; }
-TFont *TBaseOutput::GetFont() { return nullptr; }
+TColor TBaseOutput::GetBrushColor() {
+  return FBrushColor;
+}
+void TBaseOutput::SetBrushColor(TColor Color) {
+  FBrushColor = Color;
+}
+TColor TBaseOutput::GetPenColor() {
+  return FPenColor;
+}
+void TBaseOutput::SetPenColor(TColor Color) {
+  FPenColor = Color;
+}
+TFont *TBaseOutput::GetFont() {
+  return nullptr;
+}
 void TBaseOutput::SetFont(const TFont &) {}
-void TBaseOutput::SetBrushStyle(uint8_t Style) { FBrushStyle = Style; }
-void TBaseOutput::SetPenStyle(int32_t Style) { FPenStyle = Style; }
+void TBaseOutput::SetBrushStyle(uint8_t Style) {
+  FBrushStyle = Style;
+}
+void TBaseOutput::SetPenStyle(int32_t Style) {
+  FPenStyle = Style;
+}
 void TBaseOutput::MoveTo(int32_t, int32_t) {}
 void TBaseOutput::LineTo(int32_t, int32_t) {}
 
@@ -29,6 +43,10 @@ void TBaseOutput::Arc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int3
 void TBaseOutput::Triangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void TBaseOutput::FilledTriangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 // Without a surface there is nothing to measure.
-int32_t TBaseOutput::TextWidth(const QString &) { return 0; }
-int32_t TBaseOutput::TextHeight(const QString &) { return 0; }
+int32_t TBaseOutput::TextWidth(const QString &) {
+  return 0;
+}
+int32_t TBaseOutput::TextHeight(const QString &) {
+  return 0;
+}
 void TBaseOutput::TextOut(int32_t, int32_t, const QString &) {}

@@ -4,8 +4,7 @@
 
 // Adds an origin offset; coordinates far outside any surface saturate instead of wrapping.
 static int32_t Off(int32_t V, int32_t O) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t(V) + O, INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t(V) + O, INT32_MIN, INT32_MAX));
 }
 
 // ---------------------------------------------------------------------------
@@ -17,23 +16,31 @@ TCanvasOutput::TCanvasOutput(TCanvas *Canvas, int32_t Width, int32_t Height)
 
 TCanvasOutput::~TCanvasOutput() = default;
 
-TColor TCanvasOutput::GetBrushColor() { return FCanvas->Brush().Color(); }
+TColor TCanvasOutput::GetBrushColor() {
+  return FCanvas->Brush().Color();
+}
 
 void TCanvasOutput::SetBrushColor(TColor Color) {
   TBaseOutput::SetBrushColor(Color);
   FCanvas->Brush().SetColor(Color);
 }
 
-TColor TCanvasOutput::GetPenColor() { return FCanvas->Pen().Color(); }
+TColor TCanvasOutput::GetPenColor() {
+  return FCanvas->Pen().Color();
+}
 
 void TCanvasOutput::SetPenColor(TColor Color) {
   TBaseOutput::SetPenColor(Color);
   FCanvas->Pen().SetColor(Color);
 }
 
-TFont *TCanvasOutput::GetFont() { return &FCanvas->Font(); }
+TFont *TCanvasOutput::GetFont() {
+  return &FCanvas->Font();
+}
 
-void TCanvasOutput::SetFont(const TFont &Font) { FCanvas->Font().Assign(Font); }
+void TCanvasOutput::SetFont(const TFont &Font) {
+  FCanvas->Font().Assign(Font);
+}
 
 void TCanvasOutput::SetBrushStyle(uint8_t Style) {
   TBaseOutput::SetBrushStyle(Style);
@@ -77,33 +84,45 @@ void TCanvasOutput::CopyFrom(const TRect &Dest, TBaseOutput &Source, int32_t Src
 void TCanvasOutput::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   FCanvas->Pen().SetColor(FPenColor);
   FCanvas->Brush().SetStyle(TBrushStyle::bsClear);
-  FCanvas->Ellipse(Off(X1, FOrigin.Left), Off(Y1, FOrigin.Top), Off(X2, FOrigin.Left), Off(Y2, FOrigin.Top));
+  FCanvas->Ellipse(Off(X1, FOrigin.Left), Off(Y1, FOrigin.Top), Off(X2, FOrigin.Left),
+                   Off(Y2, FOrigin.Top));
 }
 
 void TCanvasOutput::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
                         int32_t X4, int32_t Y4) {
   FCanvas->Pen().SetColor(FPenColor);
   const int32_t l = FOrigin.Left, t = FOrigin.Top;
-  FCanvas->Arc(Off(X1, l), Off(Y1, t), Off(X2, l), Off(Y2, t), Off(X3, l), Off(Y3, t), Off(X4, l), Off(Y4, t));
+  FCanvas->Arc(Off(X1, l), Off(Y1, t), Off(X2, l), Off(Y2, t), Off(X3, l), Off(Y3, t), Off(X4, l),
+               Off(Y4, t));
 }
 
 void TCanvasOutput::Triangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
                              int32_t Y3) {
   const int32_t l = FOrigin.Left, t = FOrigin.Top;
-  const TPoint pts[4] = {{Off(X1, l), Off(Y1, t)}, {Off(X2, l), Off(Y2, t)}, {Off(X3, l), Off(Y3, t)}, {Off(X1, l), Off(Y1, t)}};
+  const TPoint pts[4] = {{Off(X1, l), Off(Y1, t)},
+                         {Off(X2, l), Off(Y2, t)},
+                         {Off(X3, l), Off(Y3, t)},
+                         {Off(X1, l), Off(Y1, t)}};
   FCanvas->Polyline(pts, 4);
 }
 
 void TCanvasOutput::FilledTriangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
                                    int32_t Y3) {
   const int32_t l = FOrigin.Left, t = FOrigin.Top;
-  const TPoint pts[4] = {{Off(X1, l), Off(Y1, t)}, {Off(X2, l), Off(Y2, t)}, {Off(X3, l), Off(Y3, t)}, {Off(X1, l), Off(Y1, t)}};
+  const TPoint pts[4] = {{Off(X1, l), Off(Y1, t)},
+                         {Off(X2, l), Off(Y2, t)},
+                         {Off(X3, l), Off(Y3, t)},
+                         {Off(X1, l), Off(Y1, t)}};
   FCanvas->Polygon(pts, 4);
 }
 
-int32_t TCanvasOutput::TextWidth(const QString &Text) { return FCanvas->TextWidth(Text); }
+int32_t TCanvasOutput::TextWidth(const QString &Text) {
+  return FCanvas->TextWidth(Text);
+}
 
-int32_t TCanvasOutput::TextHeight(const QString &Text) { return FCanvas->TextHeight(Text); }
+int32_t TCanvasOutput::TextHeight(const QString &Text) {
+  return FCanvas->TextHeight(Text);
+}
 
 void TCanvasOutput::TextOut(int32_t X, int32_t Y, const QString &Text) {
   FCanvas->TextOut(Off(X, FOrigin.Left), Off(Y, FOrigin.Top), Text);

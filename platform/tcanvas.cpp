@@ -10,14 +10,20 @@
 #include <numbers>
 #include <vector>
 
-QColor ColorToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
+QColor ColorToQColor(TColor c) {
+  return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
+}
 
-TColor QColorToColor(const QColor &c) { return RGBColor(c.red(), c.green(), c.blue()); }
+TColor QColorToColor(const QColor &c) {
+  return RGBColor(c.red(), c.green(), c.blue());
+}
 
 // ---------------------------------------------------------------------------
 // TFont
 
-TFont::TFont() : FName(QStringLiteral("MS Sans Serif")), FSize(8) { Rebuild(); }
+TFont::TFont() : FName(QStringLiteral("MS Sans Serif")), FSize(8) {
+  Rebuild();
+}
 
 void TFont::SetName(const QString &n) {
   if (n == FName) return;
@@ -70,7 +76,9 @@ void TFont::Rebuild() {
 
 TCanvas::TCanvas(QImage *Image) : FImage(Image) {}
 
-TCanvas::~TCanvas() { Flush(); }
+TCanvas::~TCanvas() {
+  Flush();
+}
 
 void TCanvas::SetImage(QImage *Image) {
   Flush();
@@ -123,11 +131,20 @@ void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
       pen.setCapStyle(Qt::FlatCap);
       // The dash lengths of the classic cosmetic pens, in pixels.
       switch (FPen.Style()) {
-      case TPenStyle::psDash: pen.setDashPattern({18, 6}); break;
-      case TPenStyle::psDot: pen.setDashPattern({3, 3}); break;
-      case TPenStyle::psDashDot: pen.setDashPattern({9, 6, 3, 6}); break;
-      case TPenStyle::psDashDotDot: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-      default: break;
+      case TPenStyle::psDash:
+        pen.setDashPattern({18, 6});
+        break;
+      case TPenStyle::psDot:
+        pen.setDashPattern({3, 3});
+        break;
+      case TPenStyle::psDashDot:
+        pen.setDashPattern({9, 6, 3, 6});
+        break;
+      case TPenStyle::psDashDotDot:
+        pen.setDashPattern({9, 3, 3, 3, 3, 3});
+        break;
+      default:
+        break;
       }
     } else {
       // Wide pens are solid with round ends.
@@ -144,14 +161,22 @@ void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
 
 static Qt::BrushStyle QtBrushStyle(TBrushStyle s) {
   switch (s) {
-  case TBrushStyle::bsSolid: return Qt::SolidPattern;
-  case TBrushStyle::bsClear: return Qt::NoBrush;
-  case TBrushStyle::bsHorizontal: return Qt::HorPattern;
-  case TBrushStyle::bsVertical: return Qt::VerPattern;
-  case TBrushStyle::bsFDiagonal: return Qt::FDiagPattern;
-  case TBrushStyle::bsBDiagonal: return Qt::BDiagPattern;
-  case TBrushStyle::bsCross: return Qt::CrossPattern;
-  case TBrushStyle::bsDiagCross: return Qt::DiagCrossPattern;
+  case TBrushStyle::bsSolid:
+    return Qt::SolidPattern;
+  case TBrushStyle::bsClear:
+    return Qt::NoBrush;
+  case TBrushStyle::bsHorizontal:
+    return Qt::HorPattern;
+  case TBrushStyle::bsVertical:
+    return Qt::VerPattern;
+  case TBrushStyle::bsFDiagonal:
+    return Qt::FDiagPattern;
+  case TBrushStyle::bsBDiagonal:
+    return Qt::BDiagPattern;
+  case TBrushStyle::bsCross:
+    return Qt::CrossPattern;
+  case TBrushStyle::bsDiagCross:
+    return Qt::DiagCrossPattern;
   }
   return Qt::NoBrush;
 }
@@ -184,11 +209,16 @@ const TDash *DashOf(TPenStyle s) {
   static const TDash dash{2, {18, 6}, 24}, dot{2, {3, 3}, 6}, dashDot{4, {9, 6, 3, 6}, 24},
       dashDotDot{6, {9, 3, 3, 3, 3, 3}, 24};
   switch (s) {
-  case TPenStyle::psDash: return &dash;
-  case TPenStyle::psDot: return &dot;
-  case TPenStyle::psDashDot: return &dashDot;
-  case TPenStyle::psDashDotDot: return &dashDotDot;
-  default: return nullptr;
+  case TPenStyle::psDash:
+    return &dash;
+  case TPenStyle::psDot:
+    return &dot;
+  case TPenStyle::psDashDot:
+    return &dashDot;
+  case TPenStyle::psDashDotDot:
+    return &dashDotDot;
+  default:
+    return nullptr;
   }
 }
 bool DashOn(const TDash &d, int64_t phase) {
@@ -210,8 +240,10 @@ bool PreClip(int64_t &x0, int64_t &y0, int64_t &x1, int64_t &y1) {
   auto edge = [&](double p, double q) { // p * t <= q
     if (p == 0) return q >= 0;
     const double r = q / p;
-    if (p < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
+    if (p < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
     return t0 <= t1;
   };
   const double F = double(Far);
@@ -281,7 +313,8 @@ void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t 
         std::fill(row + first, row + last + 1, ink);
       } else {
         uchar *px = FBits + first * FStride + minor0 * qsizetype(sizeof(QRgb));
-        for (int64_t y = first; y <= last; ++y, px += FStride) *reinterpret_cast<QRgb *>(px) = ink;
+        for (int64_t y = first; y <= last; ++y, px += FStride)
+          *reinterpret_cast<QRgb *>(px) = ink;
       }
       return;
     }
@@ -344,7 +377,8 @@ void TCanvas::Polyline(const TPoint *Points, int Count) {
   QPainter *p = Painter();
   if (!p) return;
   FDashPhase = 0;
-  for (int i = 1; i < Count; ++i) DrawSegment(*p, Points[i - 1], Points[i]);
+  for (int i = 1; i < Count; ++i)
+    DrawSegment(*p, Points[i - 1], Points[i]);
 }
 
 namespace {
@@ -359,8 +393,10 @@ template <typename F> void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t 
   const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   int64_t r = n, q = 0;
   for (int64_t i = 0; i < n; ++i) {
-    if (xMajor) f(x0 + sx * i, y0 + sy * q);
-    else f(x0 + sx * q, y0 + sy * i);
+    if (xMajor)
+      f(x0 + sx * i, y0 + sy * q);
+    else
+      f(x0 + sx * q, y0 + sy * i);
     r += 2 * m;
     if (r >= 2 * n) {
       r -= 2 * n;
@@ -373,8 +409,8 @@ bool IsConvex(const TPoint *P, int Count) {
   int sign = 0;
   for (int i = 0; i < Count; ++i) {
     const TPoint &a = P[i], &b = P[(i + 1) % Count], &c = P[(i + 2) % Count];
-    const int64_t cross = (int64_t(b.X) - a.X) * (int64_t(c.Y) - b.Y) -
-                          (int64_t(b.Y) - a.Y) * (int64_t(c.X) - b.X);
+    const int64_t cross =
+        (int64_t(b.X) - a.X) * (int64_t(c.Y) - b.Y) - (int64_t(b.Y) - a.Y) * (int64_t(c.X) - b.X);
     if (cross == 0) continue;
     const int s = cross > 0 ? 1 : -1;
     if (sign != 0 && s != sign) return false;
@@ -440,7 +476,8 @@ void TCanvas::Polygon(const TPoint *Points, int Count) {
     } else {
       QPolygon poly;
       poly.reserve(Count);
-      for (int i = 0; i < Count; ++i) poly.append(QPoint(Points[i].X, Points[i].Y));
+      for (int i = 0; i < Count; ++i)
+        poly.append(QPoint(Points[i].X, Points[i].Y));
       p->setPen(Qt::NoPen);
       p->setBrush(brush);
       p->drawPolygon(poly, Qt::OddEvenFill);
@@ -448,7 +485,8 @@ void TCanvas::Polygon(const TPoint *Points, int Count) {
   }
   // The outline is closed: the last point is joined back to the first.
   FDashPhase = 0;
-  for (int i = 1; i <= Count; ++i) DrawSegment(*p, Points[i - 1], Points[i % Count]);
+  for (int i = 1; i <= Count; ++i)
+    DrawSegment(*p, Points[i - 1], Points[i % Count]);
 }
 
 // The box of a figure with exclusive right and bottom edges, normalised.
@@ -611,7 +649,8 @@ void TCanvas::CopyRect(const TRect &Dest, TCanvas &Source, const TRect &SrcRect)
   if (!src || src->isNull()) return;
   const int64_t w64 = int64_t(Dest.Right) - Dest.Left, h64 = int64_t(Dest.Bottom) - Dest.Top;
   if (w64 <= 0 || h64 <= 0) return;
-  const int w = int(std::min<int64_t>(w64, src->width())), h = int(std::min<int64_t>(h64, src->height()));
+  const int w = int(std::min<int64_t>(w64, src->width())),
+            h = int(std::min<int64_t>(h64, src->height()));
   QRect from(SrcRect.Left, SrcRect.Top, w, h);
   QPainter *p = Painter();
   if (!p) return;
@@ -655,11 +694,17 @@ void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) {
 
 TBitmap::TBitmap() : FCanvas(&FImage) {}
 
-void TBitmap::SetWidth(int32_t W) { Resize(W, Height()); }
+void TBitmap::SetWidth(int32_t W) {
+  Resize(W, Height());
+}
 
-void TBitmap::SetHeight(int32_t H) { Resize(Width(), H); }
+void TBitmap::SetHeight(int32_t H) {
+  Resize(Width(), H);
+}
 
-void TBitmap::SetSize(int32_t W, int32_t H) { Resize(W, H); }
+void TBitmap::SetSize(int32_t W, int32_t H) {
+  Resize(W, H);
+}
 
 QImage &TBitmap::Image() {
   FCanvas.Flush();
@@ -679,8 +724,8 @@ void TBitmap::Resize(int32_t W, int32_t H) {
   }
   QImage next(W, H, QImage::Format_RGB32);
   if (next.isNull()) {
-    throw EOutOfMemory("Out of memory: cannot make a bitmap of " +
-                                        std::to_string(W) + " x " + std::to_string(H));
+    throw EOutOfMemory("Out of memory: cannot make a bitmap of " + std::to_string(W) + " x " +
+                       std::to_string(H));
   }
   next.fill(0xFFFFFFFFu);
   if (!FImage.isNull()) {

@@ -14,9 +14,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QHash>
 #include <QStaticText>
 #include <QString>
 
@@ -35,9 +35,15 @@ constexpr TColor clLime = 0x00FF00;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clGray = 0x808080;
 
-constexpr int ColorRed(TColor c) { return c & 0xFF; }
-constexpr int ColorGreen(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int ColorBlue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr int ColorRed(TColor c) {
+  return c & 0xFF;
+}
+constexpr int ColorGreen(TColor c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr int ColorBlue(TColor c) {
+  return (c >> 16) & 0xFF;
+}
 constexpr TColor RGBColor(int r, int g, int b) {
   return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
@@ -72,7 +78,8 @@ template <typename E> class TSet {
 public:
   constexpr TSet() = default;
   constexpr TSet(std::initializer_list<E> items) {
-    for (E e : items) FBits |= Bit(e);
+    for (E e : items)
+      FBits |= Bit(e);
   }
   constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
   constexpr bool Empty() const { return FBits == 0; }

@@ -79,7 +79,8 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
                {-1e20, INT32_MIN},
                {std::numeric_limits<double>::infinity(), INT32_MAX},
                {std::numeric_limits<double>::quiet_NaN(), INT32_MIN}};
-  for (const Case &c : cases) EXPECT_EQ(RoundToPixel(c.v), c.r) << c.v;
+  for (const Case &c : cases)
+    EXPECT_EQ(RoundToPixel(c.v), c.r) << c.v;
 }
 
 TEST(TransformTest, WorldToPixelAndBack) {
@@ -161,19 +162,19 @@ TEST(ClipLineTest, ListedResults) {
       {-5, -5, 200, 200, 0, 0, 100, 100, true, 0, 0, 100, 100},
       {-10, 1, 1, -10, 0, 0, 100, 100, false, 0, 0, 0, 0}, // passes outside the corner
       {200, 59, -266, 244, 0, 0, 99, 99, true, 99, 99, 99, 99},
-      {0, 0, 100, 100, 0, 0, 100, 100, true, 0, 0, 100, 100},    // edges are inside
-      {10, 20, 30, 40, 0, 0, 100, 100, true, 10, 20, 30, 40},    // wholly inside
-      {-50, 10, 50, 10, 0, 0, 99, 99, true, 0, 10, 50, 10},      // cut on the left
-      {50, -20, 50, 200, 0, 0, 99, 99, true, 50, 0, 50, 99},     // through top and bottom
-      {120, 50, 20, 50, 0, 0, 99, 99, true, 99, 50, 20, 50},     // cut on the right
-      {10, 10, 10, 10, 0, 0, 99, 99, true, 10, 10, 10, 10},      // a point inside
-      {-10, -10, -10, -10, 0, 0, 99, 99, false, 0, 0, 0, 0},     // a point outside
-      {-100, 120, 200, 120, 0, 0, 99, 99, false, 0, 0, 0, 0},    // wholly below
+      {0, 0, 100, 100, 0, 0, 100, 100, true, 0, 0, 100, 100}, // edges are inside
+      {10, 20, 30, 40, 0, 0, 100, 100, true, 10, 20, 30, 40}, // wholly inside
+      {-50, 10, 50, 10, 0, 0, 99, 99, true, 0, 10, 50, 10},   // cut on the left
+      {50, -20, 50, 200, 0, 0, 99, 99, true, 50, 0, 50, 99},  // through top and bottom
+      {120, 50, 20, 50, 0, 0, 99, 99, true, 99, 50, 20, 50},  // cut on the right
+      {10, 10, 10, 10, 0, 0, 99, 99, true, 10, 10, 10, 10},   // a point inside
+      {-10, -10, -10, -10, 0, 0, 99, 99, false, 0, 0, 0, 0},  // a point outside
+      {-100, 120, 200, 120, 0, 0, 99, 99, false, 0, 0, 0, 0}, // wholly below
   };
   for (const Case &c : cases) {
     int32_t x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
-    SCOPED_TRACE(testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
-                                    << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")");
     EXPECT_EQ(ClipLine(x1, y1, x2, y2, c.xmin, c.ymin, c.xmax, c.ymax), c.visible);
     if (c.visible) {
       EXPECT_EQ(x1, c.rx1);
@@ -240,7 +241,8 @@ protected:
   }
   int ColumnCount(int x, TColor c) {
     int n = 0;
-    for (int y = 0; y < 120; ++y) n += out.Canvas()->Pixel(x, y) == c;
+    for (int y = 0; y < 120; ++y)
+      n += out.Canvas()->Pixel(x, y) == c;
     return n;
   }
 };
@@ -539,7 +541,8 @@ TEST(ShiftStateTest, BuiltFromQtButtonsAndModifiers) {
       {Qt::MiddleButton, Qt::NoModifier, true, {ssMiddle, ssDouble}},
       {Qt::LeftButton | Qt::RightButton, Qt::MetaModifier, false, {ssLeft, ssRight}},
   };
-  for (const Case &c : cases) EXPECT_EQ(ShiftStateFromQt(c.buttons, c.mods, c.dbl), c.expected);
+  for (const Case &c : cases)
+    EXPECT_EQ(ShiftStateFromQt(c.buttons, c.mods, c.dbl), c.expected);
   // A whole-set comparison: {Shift, Ctrl, left} is not {left}.
   EXPECT_FALSE(ShiftStateFromQt(Qt::LeftButton, Qt::ShiftModifier, false) == TShiftState{ssLeft});
 }

@@ -31,7 +31,8 @@ int Count(TBitmapOutput &o, TColor c) {
   QImage &img = o.Bitmap().Image();
   int n = 0;
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) n += RgbToColor(img.pixel(x, y)) == c;
+    for (int x = 0; x < img.width(); ++x)
+      n += RgbToColor(img.pixel(x, y)) == c;
   return n;
 }
 
@@ -63,8 +64,8 @@ TEST(BaseOutputTest, NewOutputCoversItsSizeAndRecordsSettings) {
 TEST(BaseOutputTest, SetSizeIsSixteenBitAndLeavesTheOrigin) {
   struct Case {
     int w, h, storedW, storedH;
-  } cases[] = {{70000, 100, 4464, 100}, {65535, 65536, 65535, 0}, {300, 200, 300, 200},
-               {-1, 5, 65535, 5}};
+  } cases[] = {
+      {70000, 100, 4464, 100}, {65535, 65536, 65535, 0}, {300, 200, 300, 200}, {-1, 5, 65535, 5}};
   for (const Case &c : cases) {
     TRecordOnly o(10, 20);
     o.SetSize(static_cast<uint16_t>(c.w), static_cast<uint16_t>(c.h));
@@ -225,8 +226,10 @@ TEST_F(BitmapOutputTest, PenStyleSetsOnlyTheFiveKnownStyles) {
   struct Case {
     int32_t value;
     TPenStyle canvas;
-  } cases[] = {{0, TPenStyle::psSolid},    {1, TPenStyle::psDash},
-               {2, TPenStyle::psDot},      {3, TPenStyle::psDashDot},
+  } cases[] = {{0, TPenStyle::psSolid},
+               {1, TPenStyle::psDash},
+               {2, TPenStyle::psDot},
+               {3, TPenStyle::psDashDot},
                {4, TPenStyle::psDashDotDot}};
   for (const Case &c : cases) {
     out.SetPenStyle(c.value);
@@ -257,7 +260,7 @@ TEST_F(BitmapOutputTest, FontIsTheCanvasFontItself) {
 }
 
 TEST_F(BitmapOutputTest, CopyToCanvasCopiesWidthByHeightWithoutOrigins) {
-  out.SetOrigin({50, 50, 150, 130}); // not applied to block copies
+  out.SetOrigin({50, 50, 150, 130});        // not applied to block copies
   out.FillRect({-50, -50, 150, 110}, kInk); // the whole bitmap
   QImage screen(120, 120, QImage::Format_RGB32);
   screen.fill(0xFFFFFFFFu);

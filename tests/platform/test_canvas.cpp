@@ -46,7 +46,8 @@ protected:
     QImage *img = canvas.Image();
     int n = 0;
     for (int y = 0; y < img->height(); ++y)
-      for (int x = 0; x < img->width(); ++x) n += RgbToColor(img->pixel(x, y)) == c;
+      for (int x = 0; x < img->width(); ++x)
+        n += RgbToColor(img->pixel(x, y)) == c;
     return n;
   }
 
@@ -107,7 +108,8 @@ TEST_F(CanvasTest, PolylineOfLineToPaintsEachCornerOnceAndNotTheLastPoint) {
       "............", ".#####......", ".....#......", ".....#......", "..####......",
   };
   auto map = Map();
-  for (size_t y = 0; y < expected.size(); ++y) EXPECT_EQ(map[y], expected[y]) << "row " << y;
+  for (size_t y = 0; y < expected.size(); ++y)
+    EXPECT_EQ(map[y], expected[y]) << "row " << y;
 }
 
 TEST_F(CanvasTest, ZeroLengthLinePaintsNothing) {
@@ -174,10 +176,12 @@ TEST_F(CanvasTest, RectangleOutlineStaysInsideExclusiveEdges) {
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   canvas.Rectangle(1, 1, 6, 5);
   const std::vector<std::string> expected = {
-      "............", ".#####......", ".#...#......", ".#...#......", ".#####......", "............",
+      "............", ".#####......", ".#...#......",
+      ".#...#......", ".#####......", "............",
   };
   auto map = Map();
-  for (size_t y = 0; y < expected.size(); ++y) EXPECT_EQ(map[y], expected[y]) << "row " << y;
+  for (size_t y = 0; y < expected.size(); ++y)
+    EXPECT_EQ(map[y], expected[y]) << "row " << y;
 }
 
 TEST_F(CanvasTest, RectangleDrawnBackwardsIsTheSame) {
@@ -324,8 +328,10 @@ TEST_F(CanvasTest, TextWithSolidBrushPaintsItsBackground) {
     for (int x = 0; x < 80; ++x) {
       const bool in = x >= 3 && x < 3 + w && y >= 4 && y < 4 + h;
       const TColor c = At(x, y);
-      if (!in) outside += c != clWhite;
-      else glyph += c != clRed;
+      if (!in)
+        outside += c != clWhite;
+      else
+        glyph += c != clRed;
     }
   EXPECT_EQ(outside, 0);
   EXPECT_GT(glyph, 0);
