@@ -255,6 +255,7 @@ TEST_F(CanvasTest, NotXorPenShowsPenColourOnWhiteAndErasesWhenDrawnAgain) {
   canvas.Rectangle(2, 2, 9, 9);
   EXPECT_EQ(At(2, 2), clRed);
   EXPECT_EQ(At(8, 5), clRed);
+  EXPECT_EQ(Count(clRed), 24); // every outline pixel once, corners included
   EXPECT_EQ(At(5, 5), clWhite);
   canvas.Rectangle(2, 2, 9, 9);
   EXPECT_EQ(Count(clWhite), 144);
