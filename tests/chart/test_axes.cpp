@@ -173,8 +173,9 @@ TEST(AxesPixels, AxisTicksGridAndLabelsOnAStandardPanel) {
   const QImage &img = p.ScreenImage();
   const QRgb red = Rgb(clRed), grey = Rgb(clGray), white = Rgb(clWhite);
   EXPECT_EQ(img.pixel(60, 200), red);  // the x axis
-  EXPECT_EQ(img.pixel(374, 200), red); // up to the arrow's tip ...
-  EXPECT_EQ(img.pixel(375, 200), white); // ... which, as every line end, stays unpainted
+  EXPECT_EQ(img.pixel(374, 200), red);
+  EXPECT_EQ(img.pixel(375, 200), red); // the tip: where the first flank starts
+  EXPECT_EQ(img.pixel(376, 200), white);
   EXPECT_EQ(img.pixel(368, 199), red); // the arrowhead's lower flank
   EXPECT_EQ(img.pixel(70, 202), red);  // a tick below the axis
   EXPECT_EQ(img.pixel(80, 202), white);
