@@ -45,7 +45,6 @@ const Curve Curves[] = {
 } // namespace
 
 int main(int argc, char **argv) {
-  QApplication app(argc, argv);
   bool immediate = false;
   const char *shot = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -53,11 +52,13 @@ int main(int argc, char **argv) {
       immediate = true;
     } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
       shot = argv[++i];
-    } else {
+    } else if (std::strncmp(argv[i], "--", 2) == 0) { // single-dash options are Qt's
       std::fprintf(stderr, "usage: cyclara-chart-demo [--immediate-drag] [--shot FILE]\n");
       return 2;
     }
   }
+
+  QApplication app(argc, argv);
 
   QWidget window;
   window.setWindowTitle("Cyclara chart demo");
