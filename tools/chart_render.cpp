@@ -46,12 +46,12 @@ void ParseCycles(const std::string &Text, bool (&Visible)[CycleCount]) {
   }
 }
 
-// "WxH", each 1 to 8192 pixels.
+// "WxH", each 1 to 4096 pixels.
 void ParseSize(const std::string &Text, int &Width, int &Height) {
   const size_t x = Text.find('x');
   if (x == std::string::npos) throw UsageError("--size: \"" + Text + "\" is not WIDTHxHEIGHT");
-  Width = ParseInt(Text.substr(0, x), "--size", 1, 8192);
-  Height = ParseInt(Text.substr(x + 1), "--size", 1, 8192);
+  Width = ParseInt(Text.substr(0, x), "--size", 1, 4096);
+  Height = ParseInt(Text.substr(x + 1), "--size", 1, 4096);
 }
 
 const char *FormatOf(const std::string &File) {
