@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,21 @@ TEST_F(DayAxis, NoMonthLabelOnTheLastBoundary) {
   EXPECT_FALSE(wide.Box(211, 231, 330, 260, IsInk));
 }
 
+TEST_F(DayAxis, DayNumberSitsAQuarterOfTheFreeSpaceIntoItsDay) {
+  Window(10, 6, 2002, 3, 10); // "16" selected; no month begins
+  Chart.Draw();
+  // Day i's number starts at world (i + 0.1, -11.1), pixel (30 i + 3, 231),
+  // moved right by (day width - text width) div 4, the day width being 30.
+  for (auto [day, text, size] : {std::tuple{2, "12", 8}, std::tuple{6, "16", 10},
+                                 std::tuple{9, "19", 8}}) {
+    const TInk ink = InkOf(QString::fromLatin1(text), size, day == 6 ? BioSilver : clWhite);
+    const int32_t off = (30 - ink.Width) / 4;
+    const auto box = Chart.Box(30 * day + 2, 231, 30 * day + 28, 260, IsInk);
+    ASSERT_TRUE(box) << text;
+    EXPECT_EQ(*box, Shifted(ink.Box, 30 * day + 3 + off, 231)) << text;
+  }
+}
+
 TEST_F(DayAxis, SelectedDayNumberIsLarger) {
   Window(10, 6, 2002, 3, 10); // "16" selected, "15" and "17" beside it; no month label
   Chart.Draw();
@@ -186,25 +202,8 @@ TEST_F(DayAxis, MonthLabelStartsAtMinus12_1WhenThereIsRoom) {
     axes->FPeriod = 10;
     chart.Draw();
 
-    // Where "03.2002" puts its ink when written at row 0.
-    TBitmapOutput ref(200, 60);
-    ref.GetFont()->SetName(QStringLiteral("Arial"));
-    ref.GetFont()->SetSize(8);
-    ref.SetBrushColor(clWhite);
-    ref.Clear();
-    ref.SetBrushStyle(1);
-    ref.TextOut(0, 0, QStringLiteral("03.2002"));
-    QImage &refImage = ref.Bitmap().Image();
-    int32_t inkTop = -1;
-    for (int32_t y = 0; y < 60 && inkTop < 0; ++y)
-      for (int32_t x = 0; x < 200; ++x)
-        if (IsInk(RgbToColor(refImage.pixel(x, y)))) {
-          inkTop = y;
-          break;
-        }
-    ASSERT_GE(inkTop, 0);
-
-    const int32_t th = ref.TextHeight(QStringLiteral("01"));
+    const TInk ink = InkOf(QStringLiteral("03.2002"), 8);
+    const int32_t th = InkOf(QStringLiteral("01"), 8).Height;
     const int32_t dayTop = static_cast<int32_t>(std::lround(23.1 * yScale));
     const int32_t q = static_cast<int32_t>(std::lround(24.1 * yScale));
     const int32_t top = std::max(dayTop + th + 1, q);
@@ -213,8 +212,23 @@ TEST_F(DayAxis, MonthLabelStartsAtMinus12_1WhenThereIsRoom) {
     // The label is the only ink to the right of the month line below the day numbers.
     const auto label = chart.Box(121, dayTop + th + 1, 300, chart.Image().height(), IsInk);
     ASSERT_TRUE(label) << yScale;
-    EXPECT_EQ(label->Top, top + inkTop) << yScale;
+    // At the day's label x (world 4.1, pixel 123), on row Top.
+    EXPECT_EQ(*label, Shifted(ink.Box, 123, top)) << yScale;
   }
+}
+
+TEST_F(DayAxis, SelectedMonthStartPushesItsLabelByTheSmallHeight) {
+  // 01.03.2002 (day 4) selected or not: its number grows to size 10, but the
+  // label goes below the height measured at size 8 either way. Compared on
+  // the part of the label right of the column (x >= 151), on white in both.
+  auto labelPart = [&](int32_t mark) {
+    Window(10, mark);
+    Chart.Draw();
+    return Chart.Box(151, 245, 300, 260, IsInk);
+  };
+  const auto plain = labelPart(40), selected = labelPart(4);
+  ASSERT_TRUE(plain && selected);
+  EXPECT_EQ(*selected, *plain);
 }
 
 TEST_F(DayAxis, NegativePeriodDrawsNoDayLinesOrLabels) {
@@ -255,6 +269,8 @@ TEST_F(ZeroCrossings, MarksSitWhereThePartPlacesThem) {
   const Case cases[] = {
       {{3.2, -1.4}, {{75, 120}}},         // halfway in x, on the zero line
       {{0.03, -2.0}, {{60, 120}}},        // at the first point, 0.03 being within 0.05
+      {{0.03, -0.04}, {{60, 120}}},       // both within 0.05: the first point wins
+      {{-0.2, 0.0}, {{90, 120}}},         // exactly 0 takes part
       {{-2.0, 0.04}, {{90, 120}}},        // at the second point
       {{2.0, 0.0, -2.0}, {{90, 120}}},    // both pairs mark the middle point
       {{2.0, 0.0, 2.0}, {{90, 120}}},     // touching zero: marked from both sides

@@ -86,3 +86,24 @@ struct TTestChart {
 inline bool IsInk(TColor C) {
   return ColorRed(C) < 0x60 && ColorGreen(C) < 0x60 && ColorBlue(C) < 0x60;
 }
+
+// Where Text written at (0, 0) in Arial of Size puts its ink, and its text width and height.
+struct TInk {
+  TRect Box;
+  int32_t Width;
+  int32_t Height;
+};
+// Background matters where the text is smoothed: a faint edge pixel counts as ink on silver.
+inline TInk InkOf(const QString &Text, int Size, TColor Background = clWhite) {
+  TTestChart ref(200, 60, 1, 1);
+  ref.Out.GetFont()->SetSize(Size);
+  ref.Out.SetBrushColor(Background);
+  ref.Out.Clear();
+  ref.Out.SetBrushStyle(1);
+  ref.Out.TextOut(0, 0, Text);
+  return {ref.Box(0, 0, 200, 60, IsInk).value_or(TRect{}), ref.Out.TextWidth(Text),
+          ref.Out.TextHeight(Text)};
+}
+inline TRect Shifted(TRect R, int32_t DX, int32_t DY) {
+  return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+}
