@@ -48,23 +48,34 @@ int32_t RoundToPixel(double V) {
 
 namespace {
 
-// MulDivRound on 64-bit operands of at most 2^32 in magnitude (differences of
-// two 32-bit values), so that clipping far-away points cannot overflow. The
-// result is -1 when C is 0 or the rounded quotient does not fit in 32 bits.
-int64_t MulDivRound64(int64_t A, int64_t B, int64_t C) {
-  const bool negative = ((A ^ B ^ C) < 0);
-  const uint64_t a = static_cast<uint64_t>(A < 0 ? -A : A);
-  const uint64_t b = static_cast<uint64_t>(B < 0 ? -B : B);
-  const uint64_t c = static_cast<uint64_t>(C < 0 ? -C : C);
-  const uint64_t p = a * b; // below 2^64 for operands up to 2^32
-  // A quotient of 2^31 or more cannot be returned; this also catches C = 0.
-  if (2 * (p >> 32) >= c) return -1;
+// The magnitudes of a multiply-divide, with the sign of the result.
+struct TMagnitudes {
+  bool negative;
+  uint64_t a, b, c;
+};
+TMagnitudes Magnitudes(int64_t A, int64_t B, int64_t C) {
+  auto mag = [](int64_t v) { return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v); };
+  return {((A ^ B ^ C) < 0), mag(A), mag(B), mag(C)};
+}
+
+// P div C rounded, halves away from zero.
+uint64_t RoundedQuotient(uint64_t p, uint64_t c) {
   uint64_t q = p / c;
   const uint64_t r = p % c;
-  if (r >= c - r) ++q; // halves away from zero
-  if (negative) return -static_cast<int64_t>(q);
-  if (q > static_cast<uint64_t>(INT32_MAX)) return -1;
-  return static_cast<int64_t>(q);
+  if (r >= c - r) ++q;
+  return q;
+}
+
+// The clipping's multiply-divide on differences of two 32-bit values (at most
+// 2^32 in magnitude), so far-away points cannot overflow. For operands that
+// fit in 32 bits with a quotient that does, it gives MulDivRound's result;
+// the clipping never divides by zero, but it would give -1 like MulDivRound.
+int64_t MulDivRound64(int64_t A, int64_t B, int64_t C) {
+  const TMagnitudes m = Magnitudes(A, B, C);
+  if (m.c == 0) return -1;
+  const uint64_t q = RoundedQuotient(m.a * m.b, m.c); // the product stays below 2^64
+  if (q > uint64_t(INT64_MAX)) return -1;
+  return m.negative ? -int64_t(q) : int64_t(q);
 }
 
 int32_t Saturate(int64_t v) {
@@ -74,7 +85,15 @@ int32_t Saturate(int64_t v) {
 } // namespace
 
 int32_t MulDivRound(int32_t A, int32_t B, int32_t C) {
-  return static_cast<int32_t>(MulDivRound64(A, B, C));
+  const TMagnitudes m = Magnitudes(A, B, C);
+  const uint64_t p = m.a * m.b;
+  // A quotient of 2^31 or more cannot be returned; this also catches C = 0.
+  if (2 * (p >> 32) >= m.c) return -1;
+  const uint64_t q = RoundedQuotient(p, m.c);
+  if (m.negative) return static_cast<int32_t>(-static_cast<int64_t>(q));
+  // Rounding up to 2^31 does not fit either.
+  if (q > uint64_t(INT32_MAX)) return -1;
+  return static_cast<int32_t>(q);
 }
 
 bool ClipLine(int32_t &X1, int32_t &Y1, int32_t &X2, int32_t &Y2, int32_t XMin, int32_t YMin,

@@ -51,6 +51,7 @@ void TFont::Assign(const TFont &Source) {
   FStyle = Source.FStyle;
   FCharset = Source.FCharset;
   FQFont = Source.FQFont;
+  FMetrics = Source.FMetrics;
 }
 
 void TFont::Rebuild() {
@@ -61,6 +62,7 @@ void TFont::Rebuild() {
   f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
   f.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
   FQFont = f;
+  FMetrics = QFontMetrics(FQFont);
 }
 
 // ---------------------------------------------------------------------------
@@ -268,6 +270,36 @@ void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t 
   const TDash *dash = DashOf(FPen.Style());
   const bool notXor = FPen.Mode() == TPenMode::pmNotXor;
   const QRgb ink = ColorToRgb(FPen.Color());
+  if (FBits && !dash && !notXor) {
+    // The common case, a solid line in copy mode, without per-pixel choices.
+    if (m == 0) {
+      if (minor0 < 0 || minor0 >= minorSize) return;
+      const int64_t a = major0 + sMajor * lo, b = major0 + sMajor * (hi - 1);
+      const int64_t first = std::min(a, b), last = std::max(a, b);
+      if (xMajor) {
+        QRgb *row = reinterpret_cast<QRgb *>(FBits + minor0 * FStride);
+        std::fill(row + first, row + last + 1, ink);
+      } else {
+        uchar *px = FBits + first * FStride + minor0 * qsizetype(sizeof(QRgb));
+        for (int64_t y = first; y <= last; ++y, px += FStride) *reinterpret_cast<QRgb *>(px) = ink;
+      }
+      return;
+    }
+    for (int64_t i = lo; i < hi; ++i) {
+      const int64_t minor = minor0 + sMinor * q;
+      if (minor >= 0 && minor < minorSize) {
+        const int64_t major = major0 + sMajor * i;
+        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+        reinterpret_cast<QRgb *>(FBits + y * FStride)[x] = ink;
+      }
+      r += 2 * m;
+      if (r >= den) {
+        r -= den;
+        ++q;
+      }
+    }
+    return;
+  }
   std::vector<QPoint> fallback;
   for (int64_t i = lo; i < hi; ++i) {
     const int64_t minor = minor0 + sMinor * q;
@@ -315,18 +347,104 @@ void TCanvas::Polyline(const TPoint *Points, int Count) {
   for (int i = 1; i < Count; ++i) DrawSegment(*p, Points[i - 1], Points[i]);
 }
 
+namespace {
+
+// Every pixel of the one-pixel line from (x0, y0) to (x1, y1) but the last,
+// in the order and at the places PlotLine paints them.
+template <typename F> void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F f) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
+  const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  int64_t r = n, q = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    if (xMajor) f(x0 + sx * i, y0 + sy * q);
+    else f(x0 + sx * q, y0 + sy * i);
+    r += 2 * m;
+    if (r >= 2 * n) {
+      r -= 2 * n;
+      ++q;
+    }
+  }
+}
+
+bool IsConvex(const TPoint *P, int Count) {
+  int sign = 0;
+  for (int i = 0; i < Count; ++i) {
+    const TPoint &a = P[i], &b = P[(i + 1) % Count], &c = P[(i + 2) % Count];
+    const int64_t cross = (int64_t(b.X) - a.X) * (int64_t(c.Y) - b.Y) -
+                          (int64_t(b.Y) - a.Y) * (int64_t(c.X) - b.X);
+    if (cross == 0) continue;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  return true;
+}
+
+} // namespace
+
 void TCanvas::Polygon(const TPoint *Points, int Count) {
   if (Count < 2) return;
   QPainter *p = Painter();
   if (!p) return;
   if (FBrush.Style() != TBrushStyle::bsClear) {
-    QPolygon poly;
-    poly.reserve(Count);
-    for (int i = 0; i < Count; ++i) poly.append(QPoint(Points[i].X, Points[i].Y));
-    ApplyPen(*p, true);
-    p->setPen(Qt::NoPen);
-    ApplyBrush(*p);
-    p->drawPolygon(poly, Qt::OddEvenFill);
+    int32_t minX = Points[0].X, maxX = minX, minY = Points[0].Y, maxY = minY;
+    for (int i = 1; i < Count; ++i) {
+      minX = std::min(minX, Points[i].X), maxX = std::max(maxX, Points[i].X);
+      minY = std::min(minY, Points[i].Y), maxY = std::max(maxY, Points[i].Y);
+    }
+    const QBrush brush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style()));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    constexpr int64_t kSmall = 4096;
+    if (int64_t(maxX) - minX <= kSmall && int64_t(maxY) - minY <= kSmall &&
+        IsConvex(Points, Count)) {
+      // A convex figure (every marker) is filled row by row between its own
+      // outline pixels, so the fill neither leaks past the outline nor leaves
+      // a gap inside it.
+      const size_t rows = size_t(maxY - minY) + 1;
+      std::vector<int32_t> lo(rows, INT32_MAX), hi(rows, INT32_MIN);
+      for (int i = 0; i < Count; ++i) {
+        const TPoint &a = Points[i], &b = Points[(i + 1) % Count];
+        if (a == b) {
+          const size_t row = size_t(a.Y - minY);
+          lo[row] = std::min(lo[row], a.X), hi[row] = std::max(hi[row], a.X);
+          continue;
+        }
+        WalkLine(a.X, a.Y, b.X, b.Y, [&](int64_t x, int64_t y) {
+          const size_t row = size_t(y - minY);
+          lo[row] = std::min(lo[row], int32_t(x)), hi[row] = std::max(hi[row], int32_t(x));
+        });
+      }
+      const bool outlined = FPen.Style() != TPenStyle::psClear;
+      const bool solid = FBits && FBrush.Style() == TBrushStyle::bsSolid;
+      const QRgb fill = ColorToRgb(FBrush.Color());
+      const int64_t top = std::max<int64_t>(minY, 0);
+      const int64_t bottom = std::min<int64_t>(maxY, FImage->height() - 1);
+      for (int64_t y = top; y <= bottom; ++y) {
+        const size_t row = size_t(y - minY);
+        if (lo[row] > hi[row]) continue;
+        int64_t l = int64_t(lo[row]) + (outlined ? 1 : 0);
+        int64_t r = int64_t(hi[row]) - (outlined ? 1 : 0);
+        l = std::max<int64_t>(l, 0);
+        r = std::min<int64_t>(r, FImage->width() - 1);
+        if (l > r) continue;
+        if (solid) {
+          QRgb *line = reinterpret_cast<QRgb *>(FBits + y * FStride);
+          std::fill(line + l, line + r + 1, fill);
+        } else {
+          p->fillRect(QRect(int(l), int(y), int(r - l + 1), 1), brush);
+        }
+      }
+    } else {
+      QPolygon poly;
+      poly.reserve(Count);
+      for (int i = 0; i < Count; ++i) poly.append(QPoint(Points[i].X, Points[i].Y));
+      p->setPen(Qt::NoPen);
+      p->setBrush(brush);
+      p->drawPolygon(poly, Qt::OddEvenFill);
+    }
   }
   // The outline is closed: the last point is joined back to the first.
   FDashPhase = 0;
@@ -343,11 +461,57 @@ static bool FigureBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, QRect &r) 
   return true;
 }
 
+namespace {
+
+// The pixels of a one-pixel ellipse outline in a box of w x h pixels, as the
+// painter draws it, rendered once per box size: markers draw the same small
+// circles hundreds of times per paint.
+const std::vector<QPoint> &EllipseOutline(int w, int h) {
+  static QHash<quint64, std::vector<QPoint>> cache;
+  const quint64 key = (quint64(uint32_t(w)) << 32) | uint32_t(h);
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  QImage mask(w, h, QImage::Format_RGB32);
+  mask.fill(0xFFFFFFFFu);
+  {
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Qt::black);
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRect(0, 0, w - 1, h - 1));
+  }
+  std::vector<QPoint> pts;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (mask.pixel(x, y) != 0xFFFFFFFFu) pts.emplace_back(x, y);
+  if (cache.size() > 256) cache.clear();
+  return *cache.insert(key, std::move(pts));
+}
+
+} // namespace
+
 void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   QRect r;
   if (!FigureBox(X1, Y1, X2, Y2, r)) return;
   QPainter *p = Painter();
   if (!p) return;
+  const int w = r.width() + 1, h = r.height() + 1;
+  if (FBits && FBrush.Style() == TBrushStyle::bsClear && FPen.Width() <= 1 &&
+      FPen.Style() == TPenStyle::psSolid && w <= 256 && h <= 256) {
+    const QRgb ink = ColorToRgb(FPen.Color());
+    const bool notXor = FPen.Mode() == TPenMode::pmNotXor;
+    const int64_t iw = FImage->width(), ih = FImage->height();
+    for (const QPoint &o : EllipseOutline(w, h)) {
+      const int64_t x = int64_t(r.left()) + o.x(), y = int64_t(r.top()) + o.y();
+      if (x < 0 || y < 0 || x >= iw || y >= ih) continue;
+      QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
+      *px = notXor ? (0xFF000000u | (~(*px ^ ink) & 0x00FFFFFFu)) : ink;
+    }
+    return;
+  }
   ApplyPen(*p, true);
   ApplyBrush(*p);
   p->drawEllipse(r);
@@ -393,6 +557,15 @@ void TCanvas::FillRect(const TRect &R) {
   const int64_t r = std::min<int64_t>(R.Right, FImage->width());
   const int64_t b = std::min<int64_t>(R.Bottom, FImage->height());
   if (r <= l || b <= t) return;
+  // Small solid fills (markers) skip the painter's setup; large ones use its fast fill.
+  if (FBits && FBrush.Style() == TBrushStyle::bsSolid && (r - l) * (b - t) <= 4096) {
+    const QRgb fill = ColorToRgb(FBrush.Color());
+    for (int64_t y = t; y < b; ++y) {
+      QRgb *line = reinterpret_cast<QRgb *>(FBits + y * FStride);
+      std::fill(line + l, line + r, fill);
+    }
+    return;
+  }
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->fillRect(QRect(int(l), int(t), int(r - l), int(b - t)),
               QBrush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style())));
@@ -403,22 +576,34 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text) {
   if (QPainter *p = Painter(); p && !Text.isEmpty()) {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFont &f = FFont.QtFont();
-    p->setFont(f);
-    QFontMetrics fm(f, FImage);
+    const QFontMetrics &fm = FFont.Metrics();
+    // The text cell is TextWidth x TextHeight; a solid brush paints all of it.
     if (FBrush.Style() == TBrushStyle::bsSolid)
       p->fillRect(QRect(X, Y, w, fm.height()), ColorToQColor(FBrush.Color()));
+    p->setFont(f);
     p->setPen(ColorToQColor(FFont.Color()));
-    p->drawText(QPoint(X, Y + fm.ascent()), Text);
+    if (!(FTextCacheFont == f) || FTextCache.size() > 1024) {
+      FTextCache.clear();
+      FTextCacheFont = f;
+    }
+    auto it = FTextCache.find(Text);
+    if (it == FTextCache.end()) {
+      QStaticText st(Text);
+      st.setTextFormat(Qt::PlainText);
+      st.prepare(QTransform(), f);
+      it = FTextCache.insert(Text, st);
+    }
+    p->drawStaticText(QPoint(X, Y), *it);
   }
   FPenPos = {static_cast<int32_t>(std::min<int64_t>(int64_t(X) + w, INT32_MAX)), Y};
 }
 
 int32_t TCanvas::TextWidth(const QString &Text) const {
-  return QFontMetrics(FFont.QtFont()).horizontalAdvance(Text);
+  return FFont.Metrics().horizontalAdvance(Text);
 }
 
 int32_t TCanvas::TextHeight(const QString &) const {
-  return QFontMetrics(FFont.QtFont()).height();
+  return FFont.Metrics().height();
 }
 
 void TCanvas::CopyRect(const TRect &Dest, TCanvas &Source, const TRect &SrcRect) {

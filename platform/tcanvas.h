@@ -13,8 +13,11 @@
 // Colours are 0xBBGGRR integers (red in the low byte).
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 
 #include <cstdint>
@@ -171,6 +174,7 @@ public:
   // Copies every attribute of Source.
   void Assign(const TFont &Source);
   const QFont &QtFont() const { return FQFont; }
+  const QFontMetrics &Metrics() const { return FMetrics; }
   friend bool operator==(const TFont &a, const TFont &b) {
     return a.FName == b.FName && a.FSize == b.FSize && a.FColor == b.FColor &&
            a.FStyle == b.FStyle && a.FCharset == b.FCharset;
@@ -184,6 +188,7 @@ private:
   TFontStyles FStyle;
   uint8_t FCharset = 1; // the platform's default character set
   QFont FQFont;
+  QFontMetrics FMetrics{FQFont};
 };
 
 // Paints on a QImage it does not own (the image must outlive the canvas or be
@@ -261,6 +266,9 @@ private:
   qsizetype FStride = 0;
   // Position in the pen's dash pattern; a line continues the pattern of the one before.
   int64_t FDashPhase = 0;
+  // Laid-out texts of the current font: charts write the same labels on every paint.
+  QHash<QString, QStaticText> FTextCache;
+  QFont FTextCacheFont;
   TPen FPen;
   TBrush FBrush;
   TFont FFont;

@@ -264,6 +264,27 @@ TEST_F(CanvasTest, NotXorPenShowsPenColourOnWhiteAndErasesWhenDrawnAgain) {
   EXPECT_EQ(At(0, 0), ~(0x00FF00 ^ clRed) & 0xFFFFFF);
 }
 
+TEST_F(CanvasTest, NotXorFiguresAndDashedLinesEraseWhenDrawnAgain) {
+  Reset(30, 30);
+  canvas.Pen().SetMode(TPenMode::pmNotXor);
+  canvas.Pen().SetColor(clBlue);
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  auto figures = [&] {
+    canvas.Ellipse(2, 2, 20, 16);
+    canvas.Pen().SetStyle(TPenStyle::psDashDot);
+    canvas.MoveTo(0, 29);
+    canvas.LineTo(29, 3);
+    canvas.Pen().SetStyle(TPenStyle::psSolid);
+    const TPoint tri[] = {{5, 5}, {25, 8}, {9, 25}};
+    canvas.Polyline(tri, 3);
+  };
+  figures();
+  EXPECT_GT(Count(clBlue), 40);
+  EXPECT_EQ(Count(clBlue) + Count(clWhite), 900);
+  figures();
+  EXPECT_EQ(Count(clWhite), 900);
+}
+
 TEST_F(CanvasTest, DashedPenLeavesGaps) {
   Reset(40, 3);
   canvas.Pen().SetStyle(TPenStyle::psDot);
