@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <utility>
 
@@ -130,6 +132,22 @@ constexpr TShiftState ShiftRight{ssRight};
 constexpr TShiftState ShiftCtrlRight{ssCtrl, ssRight};
 constexpr TShiftState ShiftShiftCtrlLeft{ssShift, ssCtrl, ssLeft};
 
+// The screen image, with each row padded by one cache line. The picture is
+// copied onto it row by row from an off-screen bitmap of the same width;
+// with equal strides every source row would sit at the same offset within
+// its memory page as its destination row, which makes the C library's block
+// copy several times slower on common processors. The padding shifts the
+// rows against each other.
+QImage NewScreenImage(QSize Size) {
+  const qsizetype bpl = qsizetype(Size.width()) * 4 + 64;
+  void *mem = std::malloc(size_t(bpl) * size_t(Size.height()));
+  if (!mem)
+    throw EOutOfMemory("Out of memory: cannot make a screen image of " +
+                       std::to_string(Size.width()) + " x " + std::to_string(Size.height()));
+  return QImage(static_cast<uchar *>(mem), Size.width(), Size.height(), bpl, QImage::Format_RGB32,
+                [](void *m) { std::free(m); }, mem);
+}
+
 bool HoldsPan(TShiftState Shift) { return Shift.Contains(ssLeft) && Shift.Contains(ssAlt); }
 
 } // namespace
@@ -173,7 +191,7 @@ TCanvas &TDPanel::Canvas() {
   const QSize want(std::max(1, width()), std::max(1, height()));
   if (FScreen.size() != want) {
     FScreenCanvas.SetImage(nullptr);
-    QImage fresh(want, QImage::Format_RGB32);
+    QImage fresh = NewScreenImage(want);
     fresh.fill(ColorToRgb(FColor));
     // Keep what was composed where the old picture and the new size overlap.
     if (!FScreen.isNull()) {
