@@ -29,7 +29,8 @@ void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t BirthNumber, int32
 
 QString TwoDigits(int32_t N) {
   QString s = QString::number(N);
-  while (s.size() < 2) s.prepend(QLatin1Char('0'));
+  while (s.size() < 2)
+    s.prepend(QLatin1Char('0'));
   return s;
 }
 
@@ -70,8 +71,8 @@ void TBioAxesDrawer::Draw() {
   out.FillRect({A.X, A.Y + 1, B.X, B.Y}, BioSilver);
   out.SetBrushStyle(static_cast<uint8_t>(TBrushStyle::bsClear)); // labels without background
 
-  WorldLine(0, 0, FPeriod + 10, 0);  // the zero line
-  WorldLine(0, -11, 100, -11);       // curves above, date labels below
+  WorldLine(0, 0, FPeriod + 10, 0); // the zero line
+  WorldLine(0, -11, 100, -11);      // curves above, date labels below
 
   TFont *font = out.GetFont();
   for (int32_t i = 0; i <= FPeriod; ++i) {
@@ -115,7 +116,9 @@ void TBioAxesDrawer::Draw() {
 // ---------------------------------------------------------------------------
 // TBioLineDrawer
 
-TBioLineDrawer::TBioLineDrawer(QObject *Owner) : TLine(Owner) { FMarkerSize = 3; }
+TBioLineDrawer::TBioLineDrawer(QObject *Owner) : TLine(Owner) {
+  FMarkerSize = 3;
+}
 
 std::vector<TWorldPoint> BioZeroCrossings(TPoints &Points) {
   std::vector<TWorldPoint> marks;
@@ -156,7 +159,9 @@ void TBioLineDrawer::Draw() {
 // ---------------------------------------------------------------------------
 // TBioLegendDrawer
 
-TBioLegendDrawer::TBioLegendDrawer(QObject *Owner) : TDrawer(Owner) { FLayer = 0; }
+TBioLegendDrawer::TBioLegendDrawer(QObject *Owner) : TDrawer(Owner) {
+  FLayer = 0;
+}
 
 void TBioLegendDrawer::AddCurve(TBioLineDrawer *Curve, const QString &Name) {
   FCurves.push_back(Curve);
@@ -182,7 +187,8 @@ void TBioLegendDrawer::Draw() {
   }
   const int32_t th = out.TextHeight(QStringLiteral("RED"));
   int32_t maxW = 0;
-  for (const QString &name : FNames) maxW = std::max(maxW, out.TextWidth(name));
+  for (const QString &name : FNames)
+    maxW = std::max(maxW, out.TextWidth(name));
 
   const int32_t L = W - maxW - 45, T = 5, R = W - 5, B = 5 + th * n;
   out.FillRect({L + 1, T + 1, R + 1, B + 1}, clBlack); // shadow
@@ -269,7 +275,8 @@ TMainBio::TMainBio(QWidget *HostPanel) {
     FBioLines[i] = curve;
     FLegend->AddCurve(curve, QString::fromLatin1(Cycles[i].Name));
   }
-  for (TBioLineDrawer *curve : FBioLines) panel->Drawers().Add(curve);
+  for (TBioLineDrawer *curve : FBioLines)
+    panel->Drawers().Add(curve);
   panel->Drawers().Add(FLegend);
 }
 
@@ -294,7 +301,8 @@ void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthD
   FAxesDrawer->FMarkDay = MarkDay;
 
   // Hidden curves too, so switching one on needs no recalculation.
-  for (int32_t i = 0; i < CycleCount; ++i) FBioLines[i]->Sample(B, S, Cycles[i].Period, Period);
+  for (int32_t i = 0; i < CycleCount; ++i)
+    FBioLines[i]->Sample(B, S, Cycles[i].Period, Period);
 
   FPanel->SetX1(Period); // one world unit a day; X0 0, Y0 -14, Y1 12 stay
   FPanel->Redraw();

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-
 constexpr int32_t CycleCount = 7;
 
 struct TCycleInfo {

@@ -32,7 +32,8 @@ struct TRenderOptions {
 
 // "0,1,2": the cycle indexes 0..6 that are visible; an empty list shows none.
 void ParseCycles(const std::string &Text, bool (&Visible)[CycleCount]) {
-  for (bool &v : Visible) v = false;
+  for (bool &v : Visible)
+    v = false;
   if (Text.empty()) return;
   size_t pos = 0;
   while (true) {
@@ -97,7 +98,8 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   TStdPanel *panel = view.Panel();
   panel->resize(r.Width, r.Height);
   panel->SetBWColors(r.BW);
-  for (int i = 0; i < CycleCount; ++i) view.FBioLines[i]->SetVisible(r.Visible[i]);
+  for (int i = 0; i < CycleCount; ++i)
+    view.FBioLines[i]->SetVisible(r.Visible[i]);
 
   // As the main window does: the window starts half the period before the
   // start date, which is the highlighted day. The first paint writes the day

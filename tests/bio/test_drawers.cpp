@@ -15,9 +15,10 @@
 namespace {
 
 TEST(TwoDigits, PadsToTwoCharacters) {
-  const std::pair<int, const char *> cases[] = {
-      {0, "00"}, {7, "07"}, {9, "09"}, {10, "10"}, {12, "12"}, {123, "123"}, {-5, "-5"}};
-  for (auto [n, text] : cases) EXPECT_EQ(TwoDigits(n), QString::fromLatin1(text)) << n;
+  const std::pair<int, const char *> cases[] = {{0, "00"},  {7, "07"},    {9, "09"}, {10, "10"},
+                                                {12, "12"}, {123, "123"}, {-5, "-5"}};
+  for (auto [n, text] : cases)
+    EXPECT_EQ(TwoDigits(n), QString::fromLatin1(text)) << n;
 }
 
 // ---------------------------------------------------------------------------
@@ -32,8 +33,7 @@ struct DayAxis : ::testing::Test {
 
   void SetUp() override { Chart.Coll.Add(Axes); }
   // Window from 25.02.2002, 10 days; the mark given as an offset from the start.
-  void Window(int32_t Period, int32_t MarkOffset, int32_t Y = 2002, int32_t M = 2,
-              int32_t D = 25) {
+  void Window(int32_t Period, int32_t MarkOffset, int32_t Y = 2002, int32_t M = 2, int32_t D = 25) {
     Axes->FStartYear = Y;
     Axes->FStartMonth = M;
     Axes->FStartDay = D;
@@ -50,8 +50,10 @@ TEST_F(DayAxis, OnlyTheTopAndLeftSidesOfTheFrameFallInside) {
   Window(10, 6);
   Chart.Draw();
   Chart.Keep("day_axis");
-  for (int32_t x = 0; x < 300; ++x) ASSERT_EQ(Chart.Pixel(x, 0), BioGrey) << "top, x " << x;
-  for (int32_t y = 0; y < 260; ++y) ASSERT_EQ(Chart.Pixel(0, y), BioGrey) << "left, y " << y;
+  for (int32_t x = 0; x < 300; ++x)
+    ASSERT_EQ(Chart.Pixel(x, 0), BioGrey) << "top, x " << x;
+  for (int32_t y = 0; y < 260; ++y)
+    ASSERT_EQ(Chart.Pixel(0, y), BioGrey) << "left, y " << y;
   // The right and bottom sides run along x = 300 and y = 260 (looked for
   // past the corners that belong to the top and left sides, and
   // away from the labels, whose smoothed edges may be grey as well).
@@ -64,14 +66,17 @@ TEST_F(DayAxis, HighlightedColumnIsSilverWithTwoPixelNavyEdges) {
   Window(10, 6); // day 6 spans x 180..209
   Chart.Draw();
   for (int32_t y = 1; y < 260; ++y) {
-    for (int32_t x : {179, 180, 209, 210}) ASSERT_EQ(Chart.Pixel(x, y), BioNavy) << x << "," << y;
+    for (int32_t x : {179, 180, 209, 210})
+      ASSERT_EQ(Chart.Pixel(x, y), BioNavy) << x << "," << y;
     ASSERT_EQ(Chart.Pixel(178, y), y == 120 || y == 230 ? BioGrey : clWhite) << y;
     ASSERT_EQ(Chart.Pixel(211, y), y == 120 || y == 230 ? BioGrey : clWhite) << y;
   }
   // The fill starts one row below the top; the navy lines end above row 0.
-  for (int32_t x = 179; x <= 210; ++x) ASSERT_EQ(Chart.Pixel(x, 0), BioGrey) << x;
+  for (int32_t x = 179; x <= 210; ++x)
+    ASSERT_EQ(Chart.Pixel(x, 0), BioGrey) << x;
   for (int32_t y : {1, 50, 119, 121, 229, 259})
-    for (int32_t x = 181; x <= 208; ++x) ASSERT_EQ(Chart.Pixel(x, y), BioSilver) << x << "," << y;
+    for (int32_t x = 181; x <= 208; ++x)
+      ASSERT_EQ(Chart.Pixel(x, y), BioSilver) << x << "," << y;
   // Zero line and separator run over the column.
   EXPECT_EQ(Chart.Pixel(195, 120), BioGrey);
   EXPECT_EQ(Chart.Pixel(195, 230), BioGrey);
@@ -107,7 +112,8 @@ TEST_F(DayAxis, MonthBeginsWithPurpleLineAndLabel) {
   // 25.02.2002 + 4 days is 01.03.2002; the mark lies outside the window.
   Window(10, 40);
   Chart.Draw();
-  for (int32_t y = 1; y < 260; ++y) ASSERT_EQ(Chart.Pixel(120, y), BioPurple) << y;
+  for (int32_t y = 1; y < 260; ++y)
+    ASSERT_EQ(Chart.Pixel(120, y), BioPurple) << y;
   EXPECT_EQ(Chart.CountColor(0, 0, 300, 260, BioPurple), 259);
   // Ordinary day lines stop at world y -12 (row 240).
   for (int32_t x : {30, 60, 90, 150, 270}) {
@@ -144,7 +150,8 @@ TEST_F(DayAxis, DayNumbersForEveryDayButTheLastBoundary) {
   for (int32_t i = 0; i < 10; ++i)
     EXPECT_TRUE(wide.Box(30 * i + 1, 231, 30 * i + 30, 245, IsInk)) << "day " << i;
   EXPECT_FALSE(wide.Box(301, 231, 330, 260, IsInk));
-  for (int32_t y = 1; y <= 240; ++y) ASSERT_EQ(wide.Pixel(300, y), BioGrey) << y;
+  for (int32_t y = 1; y <= 240; ++y)
+    ASSERT_EQ(wide.Pixel(300, y), BioGrey) << y;
 }
 
 TEST_F(DayAxis, NoMonthLabelOnTheLastBoundary) {
@@ -166,8 +173,8 @@ TEST_F(DayAxis, DayNumberSitsAQuarterOfTheFreeSpaceIntoItsDay) {
   Chart.Draw();
   // Day i's number starts at world (i + 0.1, -11.1), pixel (30 i + 3, 231),
   // moved right by (day width - text width) div 4, the day width being 30.
-  for (auto [day, text, size] : {std::tuple{2, "12", 8}, std::tuple{6, "16", 10},
-                                 std::tuple{9, "19", 8}}) {
+  for (auto [day, text, size] :
+       {std::tuple{2, "12", 8}, std::tuple{6, "16", 10}, std::tuple{9, "19", 8}}) {
     const TInk ink = InkOf(QString::fromLatin1(text), size, day == 6 ? BioSilver : clWhite);
     const int32_t off = (30 - ink.Width) / 4;
     const auto box = Chart.Box(30 * day + 2, 231, 30 * day + 28, 260, IsInk);
@@ -207,8 +214,10 @@ TEST_F(DayAxis, MonthLabelStartsAtMinus12_1WhenThereIsRoom) {
     const int32_t dayTop = static_cast<int32_t>(std::lround(23.1 * yScale));
     const int32_t q = static_cast<int32_t>(std::lround(24.1 * yScale));
     const int32_t top = std::max(dayTop + th + 1, q);
-    if (yScale == 10.0) EXPECT_GT(top, q) << "the case that pushes the label down";
-    else EXPECT_EQ(top, q) << "the case with room";
+    if (yScale == 10.0)
+      EXPECT_GT(top, q) << "the case that pushes the label down";
+    else
+      EXPECT_EQ(top, q) << "the case with room";
     // The label is the only ink to the right of the month line below the day numbers.
     const auto label = chart.Box(121, dayTop + th + 1, 300, chart.Image().height(), IsInk);
     ASSERT_TRUE(label) << yScale;
@@ -257,7 +266,8 @@ struct ZeroCrossings : ::testing::Test {
   }
   void Values(const std::vector<double> &Ys) {
     Curve->Points().Clear();
-    for (size_t i = 0; i < Ys.size(); ++i) Curve->Points().Add(1, 2.0 + i, Ys[i]);
+    for (size_t i = 0; i < Ys.size(); ++i)
+      Curve->Points().Add(1, 2.0 + i, Ys[i]);
   }
 };
 
@@ -267,24 +277,25 @@ TEST_F(ZeroCrossings, MarksSitWhereThePartPlacesThem) {
     std::vector<TPoint> Marks; // distinct diamond centres in pixels
   };
   const Case cases[] = {
-      {{3.2, -1.4}, {{75, 120}}},         // halfway in x, on the zero line
-      {{0.03, -2.0}, {{60, 120}}},        // at the first point, 0.03 being within 0.05
-      {{0.03, -0.04}, {{60, 120}}},       // both within 0.05: the first point wins
-      {{-0.2, 0.0}, {{90, 120}}},         // exactly 0 takes part
-      {{-2.0, 0.04}, {{90, 120}}},        // at the second point
-      {{2.0, 0.0, -2.0}, {{90, 120}}},    // both pairs mark the middle point
-      {{2.0, 0.0, 2.0}, {{90, 120}}},     // touching zero: marked from both sides
-      {{1.0, 2.0, 3.0}, {}},              // stays above
-      {{-1.0, -0.2, -3.0}, {}},           // stays below
+      {{3.2, -1.4}, {{75, 120}}},      // halfway in x, on the zero line
+      {{0.03, -2.0}, {{60, 120}}},     // at the first point, 0.03 being within 0.05
+      {{0.03, -0.04}, {{60, 120}}},    // both within 0.05: the first point wins
+      {{-0.2, 0.0}, {{90, 120}}},      // exactly 0 takes part
+      {{-2.0, 0.04}, {{90, 120}}},     // at the second point
+      {{2.0, 0.0, -2.0}, {{90, 120}}}, // both pairs mark the middle point
+      {{2.0, 0.0, 2.0}, {{90, 120}}},  // touching zero: marked from both sides
+      {{1.0, 2.0, 3.0}, {}},           // stays above
+      {{-1.0, -0.2, -3.0}, {}},        // stays below
       {{1.0, -1.0, 1.0}, {{75, 120}, {105, 120}}},
-      {{0.0}, {}},                        // one point
+      {{0.0}, {}}, // one point
   };
   for (const Case &c : cases) {
     Values(c.Ys);
     Chart.Draw();
     const int red = Chart.CountColor(0, 0, 300, 260, clRed);
     // A diamond of half-size 5 is four diagonal strokes of five pixels.
-    EXPECT_EQ(red, 20 * static_cast<int>(c.Marks.size())) << c.Ys.size() << " values from " << c.Ys[0];
+    EXPECT_EQ(red, 20 * static_cast<int>(c.Marks.size()))
+        << c.Ys.size() << " values from " << c.Ys[0];
     for (const TPoint &m : c.Marks) {
       EXPECT_EQ(Chart.Pixel(m.X - 5, m.Y), clRed) << m.X;
       EXPECT_EQ(Chart.Pixel(m.X + 5, m.Y), clRed) << m.X;
@@ -321,8 +332,7 @@ TEST_F(ZeroCrossings, MarkersTakeTheLineColourAndBlackInBWMode) {
 
   Chart.Draw(true);
   EXPECT_EQ(Curve->MarkerColor(), clBlack);
-  EXPECT_EQ(Chart.Count(0, 0, 300, 260, [](TColor c) { return c != clWhite && c != clBlack; }),
-            0);
+  EXPECT_EQ(Chart.Count(0, 0, 300, 260, [](TColor c) { return c != clWhite && c != clBlack; }), 0);
   EXPECT_EQ(Chart.Pixel(75 - 5, 120), clBlack);
   EXPECT_EQ(Chart.Pixel(105 + 5, 120), clBlack);
 }
@@ -372,7 +382,8 @@ struct Legend : ::testing::Test {
     m.GetFont()->SetName(QStringLiteral("Arial"));
     m.GetFont()->SetSize(8);
     int32_t w = 0;
-    for (const auto &c : Cycles) w = std::max(w, m.TextWidth(QString::fromLatin1(c.Name)));
+    for (const auto &c : Cycles)
+      w = std::max(w, m.TextWidth(QString::fromLatin1(c.Name)));
     return {w, m.TextHeight(QStringLiteral("RED"))};
   }
 };
@@ -397,8 +408,10 @@ TEST_F(Legend, BoxForTwoOfSevenCycles) {
     ASSERT_EQ(Chart.Pixel(R - 1, y), BioGrey) << y;
     ASSERT_EQ(Chart.Pixel(L - 1, y), clWhite) << y;
   }
-  for (int32_t y = T + 1; y <= B; ++y) ASSERT_EQ(Chart.Pixel(R, y), clBlack) << y;
-  for (int32_t x = L + 1; x <= R; ++x) ASSERT_EQ(Chart.Pixel(x, B), clBlack) << x;
+  for (int32_t y = T + 1; y <= B; ++y)
+    ASSERT_EQ(Chart.Pixel(R, y), clBlack) << y;
+  for (int32_t x = L + 1; x <= R; ++x)
+    ASSERT_EQ(Chart.Pixel(x, B), clBlack) << x;
   EXPECT_EQ(Chart.Pixel(R, T), clWhite);
   EXPECT_EQ(Chart.Pixel(L, B), clWhite);
   EXPECT_EQ(Chart.Pixel(R + 1, T + 5), clWhite);
@@ -406,7 +419,8 @@ TEST_F(Legend, BoxForTwoOfSevenCycles) {
 
   // Two rows: a 20-pixel line sample in the curve's colour with its marker in the middle.
   const int32_t row1 = T + 6 + th / 2, row2 = row1 + th;
-  for (auto [row, colour] : {std::pair{row1, TColor(0xFF0000)}, std::pair{row2, TColor(0x800080)}}) {
+  for (auto [row, colour] :
+       {std::pair{row1, TColor(0xFF0000)}, std::pair{row2, TColor(0x800080)}}) {
     // The marker covers the middle (a triangle is filled with the white brush
     // the box's fill left behind).
     EXPECT_EQ(Chart.CountColor(L + 6, row, L + 14, row + 1, colour), 8) << row;
@@ -438,7 +452,8 @@ TEST_F(Legend, KeepsItsWidthAndDrawsAnEmptyBoxWithNoCurveVisible) {
 }
 
 TEST_F(Legend, BlackAndWhiteSamples) {
-  for (auto *c : Curves) c->SetVisible(true);
+  for (auto *c : Curves)
+    c->SetVisible(true);
   Chart.Draw(true);
   const auto [maxW, th] = Metrics();
   const int32_t L = 300 - maxW - 45;

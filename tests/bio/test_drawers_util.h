@@ -14,8 +14,7 @@
 
 struct TTestChart {
   // World x 0..Days over Width pixels, y -14..12 over Height pixels.
-  TTestChart(int32_t Width, int32_t Height, double XScale, double YScale)
-      : Out(Width, Height) {
+  TTestChart(int32_t Width, int32_t Height, double XScale, double YScale) : Out(Width, Height) {
     TViewTransform &t = Coll.Transform();
     t.X0 = 0;
     t.X1 = Width / XScale;

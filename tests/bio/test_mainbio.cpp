@@ -30,7 +30,9 @@ struct MainBio : ::testing::Test {
     const TCalendarDate first = WindowStartDate({Y, M, D}, Period);
     View->Recalculate(1969, 1, 13, first.Year, first.Month, first.Day, Period, Y, M, D);
   }
-  TColor Pixel(int32_t X, int32_t Y) { return RgbToColor(View->Panel()->ScreenImage().pixel(X, Y)); }
+  TColor Pixel(int32_t X, int32_t Y) {
+    return RgbToColor(View->Panel()->ScreenImage().pixel(X, Y));
+  }
 };
 
 TEST_F(MainBio, AfterCreation) {
@@ -52,7 +54,8 @@ TEST_F(MainBio, AfterCreation) {
   ASSERT_EQ(coll.Count(), 10);
   EXPECT_EQ(coll.GetDrawer(0), &panel->Axes());
   EXPECT_EQ(coll.GetDrawer(1), View->FAxesDrawer);
-  for (int i = 0; i < CycleCount; ++i) EXPECT_EQ(coll.GetDrawer(2 + i), View->FBioLines[i]) << i;
+  for (int i = 0; i < CycleCount; ++i)
+    EXPECT_EQ(coll.GetDrawer(2 + i), View->FBioLines[i]) << i;
   EXPECT_EQ(coll.GetDrawer(9), View->FLegend);
   // All nine are the panel's.
   EXPECT_EQ(View->FAxesDrawer->parent(), panel);
@@ -73,9 +76,10 @@ TEST_F(MainBio, AfterCreation) {
     EXPECT_EQ(View->FLegend->FCurves[i], c) << i;
     EXPECT_EQ(View->FLegend->FNames[i], QString::fromLatin1(Cycles[i].Name)) << i;
   }
-  EXPECT_EQ(View->FLegend->FNames.join(QLatin1Char(',')),
-            QStringLiteral(
-                "Physical,Sensitivity,Intellectual,Intuitional,Aesthetic,Self-awareness,Spiritual"));
+  EXPECT_EQ(
+      View->FLegend->FNames.join(QLatin1Char(',')),
+      QStringLiteral(
+          "Physical,Sensitivity,Intellectual,Intuitional,Aesthetic,Self-awareness,Spiritual"));
   // The day axis keeps its defaults until the first recalculation.
   EXPECT_EQ(View->FAxesDrawer->FStartYear, 2001);
   EXPECT_EQ(View->FAxesDrawer->FPeriod, 30);
@@ -132,7 +136,8 @@ TEST_F(MainBio, PaintsTheChartIntoThePanel) {
   auto count = [&](TColor c) {
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) n += RgbToColor(img.pixel(x, y)) == c;
+      for (int x = 0; x < img.width(); ++x)
+        n += RgbToColor(img.pixel(x, y)) == c;
     return n;
   };
   EXPECT_GT(count(0xFF0000), 50);
@@ -142,7 +147,8 @@ TEST_F(MainBio, PaintsTheChartIntoThePanel) {
 }
 
 TEST_F(MainBio, BlackAndWhiteLeavesNoColourButTheSilverColumn) {
-  for (TBioLineDrawer *c : View->FBioLines) c->SetVisible(true);
+  for (TBioLineDrawer *c : View->FBioLines)
+    c->SetVisible(true);
   View->Panel()->SetBWColors(true);
   Show(30);
   Show(30);

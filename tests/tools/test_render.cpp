@@ -46,7 +46,9 @@ QStringList ErrorLines(const QString &Err) {
   return lines;
 }
 
-bool Achromatic(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); }
+bool Achromatic(QRgb c) {
+  return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+}
 
 struct Render : ::testing::Test {
   QTemporaryDir Dir;
@@ -55,7 +57,8 @@ struct Render : ::testing::Test {
 
 TEST_F(Render, WritesTheViewsChart) {
   const QString out = File("chart.png");
-  const TRun r = RunChart({"render", "--born", "13.01.1969", "--start", "04.03.2002", "--output", out});
+  const TRun r =
+      RunChart({"render", "--born", "13.01.1969", "--start", "04.03.2002", "--output", out});
   ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
   EXPECT_TRUE(ErrorLines(r.Err).isEmpty()) << r.Err.toStdString();
   QImage img(out);
@@ -90,13 +93,17 @@ TEST_F(Render, FormatsSizesCyclesAndBlackAndWhite) {
   const Case cases[] = {
       {"a.bmp", "BMP", {"--size", "320x200", "--bw", "--cycles", "0,3,6"}, {320, 200}, true},
       {"b.JPG", "JPG", {"--period", "60"}, {640, 384}, false},
-      {"c.png", "PNG", {"--period", "10", "--cycles", "0,1,2,3,4,5,6", "--size=800x500"}, {800, 500}, false},
+      {"c.png",
+       "PNG",
+       {"--period", "10", "--cycles", "0,1,2,3,4,5,6", "--size=800x500"},
+       {800, 500},
+       false},
   };
   for (const Case &c : cases) {
     const QString out = File(c.Name);
-    const TRun r = RunChart(QStringList{"render", "--born", "13.01.1969", "--start", "31.12.2003",
-                                        "--output", out} +
-                            c.Extra);
+    const TRun r = RunChart(
+        QStringList{"render", "--born", "13.01.1969", "--start", "31.12.2003", "--output", out} +
+        c.Extra);
     ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err.toStdString();
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.Name;
@@ -179,7 +186,8 @@ TEST_F(Render, BadInputGetsOneLineExitTwoAndNoFile) {
 
 TEST_F(Render, UnwritableOutputFailsWithoutAFile) {
   const QString out = File("missing/chart.png");
-  const TRun r = RunChart({"render", "--born", "13.01.1969", "--start", "04.03.2002", "--output", out});
+  const TRun r =
+      RunChart({"render", "--born", "13.01.1969", "--start", "04.03.2002", "--output", out});
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(ErrorLines(r.Err).size(), 1) << r.Err.toStdString();
   EXPECT_FALSE(QFile::exists(out));
