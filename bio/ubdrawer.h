@@ -1,7 +1,9 @@
 #pragma once
-// The biorhythm engine's cycle table and curve sampling. Seven cycles, each a
-// sine wave of amplitude 10 whose phase is the age in days; the curve drawer
-// TBioLineDrawer carries the sampling as its CycleValue and Sample.
+// The biorhythm engine's cycle table and curve sampling, the drawers of the
+// biorhythm chart and the view TMainBio that assembles them in a plot panel.
+// Seven cycles, each a sine wave of amplitude 10 whose phase is the age in
+// days; the curve drawer TBioLineDrawer carries the sampling as its
+// CycleValue and Sample.
 #include "chart/uline.h"
 #include "chart/uotherpanels.h"
 #include "chart/upoints.h"
