@@ -33,6 +33,8 @@ struct TChartRequest {
   bool operator==(const TChartRequest &) const = default;
 };
 
+Q_DECLARE_METATYPE(TChartRequest)
+
 // The recalculation for a birth date, a start date and a period: the window
 // starts half the period before the start date, which it highlights.
 TChartRequest ChartRequestFor(const QDate &Born, const QDate &Start, int32_t Period);
