@@ -2,6 +2,9 @@
 
 #include "bio/udate.h"
 
+#include <QLayout>
+#include <QVBoxLayout>
+
 #include <algorithm>
 #include <cmath>
 
@@ -198,4 +201,101 @@ void TBioLegendDrawer::Draw() {
     out.TextOut(textX, rowY, i < static_cast<size_t>(FNames.size()) ? FNames[int(i)] : QString());
     rowY += th;
   }
+}
+
+// ---------------------------------------------------------------------------
+// TMainBio
+
+namespace {
+
+struct TCurveSetting {
+  TColor LineColor;
+  int32_t MarkerStyle;
+  bool Visible;
+};
+
+// Indexed as the cycle table; the names come from there.
+constexpr TCurveSetting CurveSettings[CycleCount] = {
+    {0xFF0000, msSquare, true},         // Physical: blue
+    {0x0000FF, msCircle, true},         // Sensitivity: red
+    {0x008000, msDiagCross, true},      // Intellectual: green
+    {0x000080, msTriangleRight, false}, // Intuitional: maroon
+    {0x800080, msTriangleUp, false},    // Aesthetic: purple
+    {0x808000, msTriangleDown, false},  // Self-awareness: teal
+    {0x800000, msFilledSquare, false},  // Spiritual: navy
+};
+
+constexpr int PanelHelpContext = 1005;
+
+} // namespace
+
+TMainBio::TMainBio(QWidget *HostPanel) {
+  auto *panel = new TStdPanel(nullptr);
+  FPanel = panel;
+  panel->SetColor(clWhite);
+  // No framework axes and no border: the plot area is the whole panel.
+  panel->SetAxisVisible(false);
+  panel->SetBorderWidth(0);
+  if (HostPanel) {
+    // The panel fills its host and follows its size.
+    panel->setParent(HostPanel);
+    QLayout *layout = HostPanel->layout();
+    if (!layout) {
+      layout = new QVBoxLayout(HostPanel);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(0);
+    }
+    layout->addWidget(panel);
+    panel->setGeometry(HostPanel->contentsRect());
+    panel->show();
+  }
+  panel->setProperty("HelpContext", PanelHelpContext);
+  // Only stored; nothing is painted yet.
+  panel->SetX0(0);
+  panel->SetY0(-14);
+  panel->SetY1(12);
+  panel->SetX1(30);
+
+  FLegend = new TBioLegendDrawer(panel);
+  FAxesDrawer = new TBioAxesDrawer(panel);
+  panel->Drawers().Add(FAxesDrawer);
+  for (int32_t i = 0; i < CycleCount; ++i) {
+    auto *curve = new TBioLineDrawer(panel);
+    curve->SetLineColor(CurveSettings[i].LineColor);
+    curve->SetMarkerStyle(CurveSettings[i].MarkerStyle);
+    curve->SetMarkerSize(3);
+    curve->ShowZeroCrossings = true;
+    curve->SetVisible(CurveSettings[i].Visible);
+    FBioLines[i] = curve;
+    FLegend->AddCurve(curve, QString::fromLatin1(Cycles[i].Name));
+  }
+  for (TBioLineDrawer *curve : FBioLines) panel->Drawers().Add(curve);
+  panel->Drawers().Add(FLegend);
+}
+
+TMainBio::~TMainBio() {
+  // The host widget may have destroyed the panel (and its drawers) already.
+  delete FPanel.data();
+}
+
+void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthDay,
+                           int32_t StartYear, int32_t StartMonth, int32_t StartDay, int32_t Period,
+                           int32_t MarkYear, int32_t MarkMonth, int32_t MarkDay) {
+  if (!FPanel) return;
+  const int32_t B = EncodeDayNumber(BirthYear, BirthMonth, BirthDay);
+  const int32_t S = EncodeDayNumber(StartYear, StartMonth, StartDay);
+
+  FAxesDrawer->FStartYear = StartYear;
+  FAxesDrawer->FStartMonth = StartMonth;
+  FAxesDrawer->FStartDay = StartDay;
+  FAxesDrawer->FPeriod = Period;
+  FAxesDrawer->FMarkYear = MarkYear;
+  FAxesDrawer->FMarkMonth = MarkMonth;
+  FAxesDrawer->FMarkDay = MarkDay;
+
+  // Hidden curves too, so switching one on needs no recalculation.
+  for (int32_t i = 0; i < CycleCount; ++i) FBioLines[i]->Sample(B, S, Cycles[i].Period, Period);
+
+  FPanel->SetX1(Period); // one world unit a day; X0 0, Y0 -14, Y1 12 stay
+  FPanel->Redraw();
 }

@@ -3,6 +3,7 @@
 // sine wave of amplitude 10 whose phase is the age in days; the curve drawer
 // TBioLineDrawer carries the sampling as its CycleValue and Sample.
 #include "chart/uline.h"
+#include "chart/uotherpanels.h"
 #include "chart/upoints.h"
 
 #include <QPointer>
@@ -13,8 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-class QWidget;
-class TStdPanel;
 
 constexpr int32_t CycleCount = 7;
 
@@ -150,7 +149,7 @@ public:
                    int32_t MarkMonth, int32_t MarkDay);
 
   // The plot panel; none once its host widget has destroyed it.
-  TStdPanel *Panel() const;
+  TStdPanel *Panel() const { return FPanel.data(); }
 
   QPointer<TStdPanel> FPanel;
   TBioAxesDrawer *FAxesDrawer = nullptr;
