@@ -2,7 +2,6 @@
 
 #include "app/ufonts.h"
 #include "app/umessage.h"
-#include "bio/ubdrawer.h"
 
 #include <QFrame>
 #include <QListWidget>

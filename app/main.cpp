@@ -7,7 +7,9 @@
 #include "app/uregdata.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
+#include "bio/ubdrawer.h"
 #include "bio/udate.h"
+#include "chart/uspanel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -319,7 +321,7 @@ void TFMain::FormCreate() {
   }
   resize(w, h);
 
-  // The chart view is built in Panel2 here.
+  FBio = std::make_unique<TMainBio>(Panel2);
 
   UpdateChart();
 }
@@ -329,8 +331,10 @@ TChartRequest TFMain::CurrentChartRequest() const {
 }
 
 void TFMain::UpdateChart() {
-  const TChartRequest request = CurrentChartRequest();
-  emit ChartUpdated(request);
+  const TChartRequest r = CurrentChartRequest();
+  FBio->Recalculate(r.Birth.Year, r.Birth.Month, r.Birth.Day, r.Start.Year, r.Start.Month,
+                    r.Start.Day, r.Period, r.Mark.Year, r.Mark.Month, r.Mark.Day);
+  emit ChartUpdated(r);
 }
 
 void TFMain::ShowAndRaise() {
@@ -381,8 +385,11 @@ void TFMain::CurrentClick() {
 
 void TFMain::CustButClick() {
   Tbvis dialog(this);
+  TBioLinesVisibility curves(FBio->FBioLines);
+  dialog.Biov = &curves;
   dialog.exec();
   // The chart shows the dialog's choice from here on.
+  if (TStdPanel *panel = FBio->Panel()) panel->Redraw();
 }
 
 void TFMain::VisitHomepage1Click() { TUtils::OpenDocument(HomePageAddress, false); }

@@ -1,6 +1,9 @@
 // TFMain: the main window's controls, its settings at creation and closing,
 // and the commands that recalculate the chart, driven with real input events.
+#include "app/fvis.h"
 #include "app/main.h"
+#include "bio/ubdrawer.h"
+#include "chart/uspanel.h"
 #include "app/uformats.h"
 #include "app/uupdown.h"
 #include "modal_helper.h"
@@ -12,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -161,6 +165,61 @@ TEST_F(MainWindow, ChartWindowsFor4March2002) {
   EXPECT_EQ(r[1], (TChartRequest{D(1969, 1, 13), D(2002, 2, 19), 25, D(2002, 3, 4)}));
   EXPECT_EQ(r[4], (TChartRequest{D(1969, 1, 13), D(2002, 2, 27), 10, D(2002, 3, 4)}));
   EXPECT_EQ(w->Period->text(), "10");
+  // What the chart itself now holds.
+  const TMainBio &bio = *w->Bio();
+  EXPECT_EQ(bio.FAxesDrawer->FStartYear, 2002);
+  EXPECT_EQ(bio.FAxesDrawer->FStartMonth, 2);
+  EXPECT_EQ(bio.FAxesDrawer->FStartDay, 27);
+  EXPECT_EQ(bio.FAxesDrawer->FPeriod, 10);
+  EXPECT_EQ(bio.FAxesDrawer->FMarkDay, 4);
+  EXPECT_EQ(bio.Panel()->X1(), 10.0);
+  for (TBioLineDrawer *curve : bio.FBioLines)
+    EXPECT_EQ(curve->Points().Count(), 11);
+}
+
+TEST_F(MainWindow, TheChartFillsTheUpperPanel) {
+  auto w = Create();
+  w->show();
+  TStdPanel *panel = w->Bio()->Panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->parentWidget(), w->Panel2);
+  EXPECT_EQ(panel->geometry(), w->Panel2->contentsRect());
+  EXPECT_EQ(HelpContextOf(panel), 1005);
+  w->resize(800, 600);
+  QTest::qWait(0);
+  EXPECT_EQ(panel->geometry(), w->Panel2->contentsRect());
+}
+
+TEST_F(MainWindow, CustomizeOpensTheDialogOnTheChartsCurves) {
+  auto w = Create();
+  w->show();
+  auto ticks = [](QWidget *modal) {
+    std::array<bool, 7> t{};
+    auto *dialog = qobject_cast<Tbvis *>(modal);
+    EXPECT_NE(dialog, nullptr);
+    if (dialog)
+      for (int i = 0; i < 7; ++i)
+        t[i] = dialog->bv->item(i)->checkState() == Qt::Checked;
+    return t;
+  };
+  std::array<bool, 7> first{};
+  ASSERT_TRUE(WithModal([&] { Click(w->CustBut); },
+                        [&](QWidget *modal) {
+                          first = ticks(modal);
+                          // Tick "53 Day: Spiritual" with the keyboard and close.
+                          auto *dialog = static_cast<Tbvis *>(modal);
+                          dialog->bv->setFocus();
+                          dialog->bv->setCurrentRow(6);
+                          QTest::keyClick(dialog->bv, Qt::Key_Space);
+                          QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+                        }));
+  EXPECT_EQ(first, (std::array<bool, 7>{true, true, true, false, false, false, false}));
+  EXPECT_TRUE(w->Bio()->FBioLines[6]->Visible());
+  EXPECT_FALSE(w->Bio()->FBioLines[5]->Visible());
+  // The menu item opens the same dialog, now with Spiritual ticked.
+  std::array<bool, 7> second{};
+  WithModal([&] { w->Customize1->trigger(); }, [&](QWidget *modal) { second = ticks(modal); });
+  EXPECT_EQ(second, (std::array<bool, 7>{true, true, true, false, false, false, true}));
 }
 
 TEST_F(MainWindow, PeriodStepsByFiveFrom10To60WithoutWrapping) {
