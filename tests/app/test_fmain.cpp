@@ -11,6 +11,8 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QDesktopServices>
+#include <QPrinter>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -202,24 +204,69 @@ TEST_F(MainWindow, CustomizeOpensTheDialogOnTheChartsCurves) {
         t[i] = dialog->bv->item(i)->checkState() == Qt::Checked;
     return t;
   };
+  // Pixels of the Self-awareness curve's teal in the chart.
+  auto teal = [&] {
+    const QImage image = w->Bio()->Panel()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += (image.pixel(x, y) & 0xFFFFFF) == 0x008080;
+    return n;
+  };
+  EXPECT_EQ(teal(), 0);
   std::array<bool, 7> first{};
   ASSERT_TRUE(WithModal([&] { Click(w->CustBut); },
                         [&](QWidget *modal) {
                           first = ticks(modal);
-                          // Tick "53 Day: Spiritual" with the keyboard and close.
+                          // Tick "48 Day: Self-awareness" and "53 Day: Spiritual"
+                          // with the keyboard, then close.
                           auto *dialog = static_cast<Tbvis *>(modal);
                           dialog->bv->setFocus();
-                          dialog->bv->setCurrentRow(6);
-                          QTest::keyClick(dialog->bv, Qt::Key_Space);
+                          for (int row : {5, 6}) {
+                            dialog->bv->setCurrentRow(row);
+                            QTest::keyClick(dialog->bv, Qt::Key_Space);
+                          }
+                          EXPECT_EQ(teal(), 0); // nothing is repainted while the dialog is open
                           QTest::mouseClick(dialog->Button1, Qt::LeftButton);
                         }));
   EXPECT_EQ(first, (std::array<bool, 7>{true, true, true, false, false, false, false}));
   EXPECT_TRUE(w->Bio()->FBioLines[6]->Visible());
-  EXPECT_FALSE(w->Bio()->FBioLines[5]->Visible());
+  EXPECT_TRUE(w->Bio()->FBioLines[5]->Visible());
+  EXPECT_FALSE(w->Bio()->FBioLines[4]->Visible());
+  EXPECT_GT(teal(), 50); // the chart shows the change once the dialog has closed
   // The menu item opens the same dialog, now with Spiritual ticked.
   std::array<bool, 7> second{};
   WithModal([&] { w->Customize1->trigger(); }, [&](QWidget *modal) { second = ticks(modal); });
-  EXPECT_EQ(second, (std::array<bool, 7>{true, true, true, false, false, false, true}));
+  EXPECT_EQ(second, (std::array<bool, 7>{true, true, true, false, false, true, true}));
+}
+
+TEST_F(MainWindow, PrintSetupShowsThePrinterDialogOnTheLandscapePrinter) {
+  auto w = Create();
+  ASSERT_NE(w->Printer(), nullptr);
+  EXPECT_EQ(w->Printer()->pageLayout().orientation(), QPageLayout::Landscape);
+  QString shown;
+  EXPECT_TRUE(WithModal([&] { w->Print1->trigger(); },
+                        [&](QWidget *modal) { shown = modal->metaObject()->className(); }));
+  EXPECT_EQ(shown, "QPrintDialog");
+}
+
+// Receives the addresses the desktop is asked to open.
+class AddressCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Urls;
+public slots:
+  void Open(const QUrl &Url) { Urls << Url; }
+};
+
+TEST_F(MainWindow, VisitHomepageOpensTheHomePage) {
+  auto w = Create();
+  AddressCatcher catcher;
+  QDesktopServices::setUrlHandler("https", &catcher, "Open");
+  w->VisitHomepage1->trigger();
+  QDesktopServices::unsetUrlHandler("https");
+  ASSERT_EQ(catcher.Urls.size(), 1);
+  EXPECT_EQ(catcher.Urls[0].toString(), HomePageAddress);
 }
 
 TEST_F(MainWindow, PeriodStepsByFiveFrom10To60WithoutWrapping) {
@@ -397,3 +444,5 @@ TEST(ProgramVersionText, FourNumbersFromTheBuildsVersion) {
 }
 
 } // namespace
+
+#include "test_fmain.moc"

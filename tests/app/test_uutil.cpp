@@ -39,10 +39,12 @@ TEST(TempFolder, EndsWithExactlyOneSeparator) {
   EXPECT_FALSE(folder.endsWith("//"));
   EXPECT_EQ(folder, QDir::tempPath() + "/");
   QTemporaryDir dir;
+  const QByteArray saved = qgetenv("TMPDIR");
   qputenv("TMPDIR", (dir.path() + "/").toUtf8());
   EXPECT_EQ(TUtils::TempFolder(), dir.path() + "/");
   EXPECT_TRUE(QFileInfo(TUtils::TempFolder() + "tmpbio").absolutePath() == dir.path());
-  qunsetenv("TMPDIR");
+  if (saved.isEmpty()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", saved);
 }
 
 // Receives the addresses QDesktopServices hands to the "cyclara-test" scheme.
