@@ -72,4 +72,6 @@ void Tbvis::bvClickCheck(QListWidgetItem *) {
     Biov->SetVisible(i, bv->item(i)->checkState() == Qt::Checked);
 }
 
-void Tbvis::Button1Click() { close(); }
+void Tbvis::Button1Click() {
+  close();
+}

@@ -40,7 +40,9 @@ constexpr int MainHelpContext = 1000;
 constexpr int PanelHelpContext = 1005;
 const QDate DefaultBirthDate(1969, 1, 13);
 
-TCalendarDate ToCalendar(const QDate &Date) { return {Date.year(), Date.month(), Date.day()}; }
+TCalendarDate ToCalendar(const QDate &Date) {
+  return {Date.year(), Date.month(), Date.day()};
+}
 
 // Every control of the bottom bar: position in Panel1 and size. Labels size
 // themselves (width and height 0).
@@ -49,11 +51,11 @@ struct TPlace {
   int X, Y, W, H;
 };
 constexpr TPlace BottomBar[] = {
-    {"Button1", 8, 6, 75, 43},     {"Label1", 88, 7, 0, 0},       {"DateBorn", 152, 4, 89, 21},
-    {"fpbut", 152, 24, 89, 20},    {"Label2", 248, 7, 0, 0},      {"DateStart", 312, 4, 89, 21},
-    {"Current", 312, 24, 89, 20},  {"SevMin", 404, 4, 53, 20},    {"OneMinus", 404, 24, 53, 20},
-    {"SevPlus", 452, 4, 53, 20},   {"OnePlus", 452, 24, 53, 20},  {"Label3", 512, 7, 0, 0},
-    {"Period", 560, 4, 41, 21},    {"UpDownPeriod", 601, 4, 15, 21}, {"CustBut", 508, 24, 109, 20},
+    {"Button1", 8, 6, 75, 43},    {"Label1", 88, 7, 0, 0},          {"DateBorn", 152, 4, 89, 21},
+    {"fpbut", 152, 24, 89, 20},   {"Label2", 248, 7, 0, 0},         {"DateStart", 312, 4, 89, 21},
+    {"Current", 312, 24, 89, 20}, {"SevMin", 404, 4, 53, 20},       {"OneMinus", 404, 24, 53, 20},
+    {"SevPlus", 452, 4, 53, 20},  {"OnePlus", 452, 24, 53, 20},     {"Label3", 512, 7, 0, 0},
+    {"Period", 560, 4, 41, 21},   {"UpDownPeriod", 601, 4, 15, 21}, {"CustBut", 508, 24, 109, 20},
 };
 constexpr int BottomBarHeight = 55;
 
@@ -184,7 +186,8 @@ void TFMain::BuildControls() {
   for (const TPlace &place : BottomBar) {
     auto *w = Panel1->findChild<QWidget *>(place.Name, Qt::FindDirectChildrenOnly);
     Q_ASSERT(w);
-    if (place.W > 0) w->setGeometry(place.X, place.Y, place.W, place.H);
+    if (place.W > 0)
+      w->setGeometry(place.X, place.Y, place.W, place.H);
     else {
       w->adjustSize();
       w->move(place.X, place.Y);
@@ -192,8 +195,7 @@ void TFMain::BuildControls() {
   }
 
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
-  connect(DateBorn->calendarWidget(), &QCalendarWidget::clicked, this,
-          &TFMain::DateBornAcceptDate);
+  connect(DateBorn->calendarWidget(), &QCalendarWidget::clicked, this, &TFMain::DateBornAcceptDate);
   connect(DateBorn->calendarWidget(), &QCalendarWidget::activated, this,
           &TFMain::DateBornAcceptDate);
   connect(DateStart->calendarWidget(), &QCalendarWidget::clicked, this,
@@ -354,7 +356,9 @@ QFileDialog *TFMain::SaveDialog() {
   return sd1;
 }
 
-void TFMain::Button1Click() { UpdateChart(); }
+void TFMain::Button1Click() {
+  UpdateChart();
+}
 
 void TFMain::DateBornAcceptDate(const QDate &Date) {
   DateBorn->setDate(Date);
@@ -366,17 +370,27 @@ void TFMain::DateStartAcceptDate(const QDate &Date) {
   UpdateChart();
 }
 
-void TFMain::UpDownPeriodMouseUp() { UpdateChart(); }
+void TFMain::UpDownPeriodMouseUp() {
+  UpdateChart();
+}
 
 void TFMain::MoveStartDate(int Days) {
   DateStart->setDate(DateStart->date().addDays(Days));
   UpdateChart();
 }
 
-void TFMain::SevMinClick() { MoveStartDate(-7); }
-void TFMain::SevPlusClick() { MoveStartDate(7); }
-void TFMain::OneMinusClick() { MoveStartDate(-1); }
-void TFMain::OnePlusClick() { MoveStartDate(1); }
+void TFMain::SevMinClick() {
+  MoveStartDate(-7);
+}
+void TFMain::SevPlusClick() {
+  MoveStartDate(7);
+}
+void TFMain::OneMinusClick() {
+  MoveStartDate(-1);
+}
+void TFMain::OnePlusClick() {
+  MoveStartDate(1);
+}
 
 void TFMain::CurrentClick() {
   DateStart->setDate(QDate::currentDate());
@@ -392,7 +406,9 @@ void TFMain::CustButClick() {
   if (TStdPanel *panel = FBio->Panel()) panel->Redraw();
 }
 
-void TFMain::VisitHomepage1Click() { TUtils::OpenDocument(HomePageAddress, false); }
+void TFMain::VisitHomepage1Click() {
+  TUtils::OpenDocument(HomePageAddress, false);
+}
 
 void TFMain::Print1Click() {
   QPrintDialog dialog(FPrinter.get(), this);
@@ -401,7 +417,9 @@ void TFMain::Print1Click() {
   dialog.exec();
 }
 
-void TFMain::Exit1Click() { close(); }
+void TFMain::Exit1Click() {
+  close();
+}
 
 void TFMain::DateTester1Click() {
   const int32_t n = EncodeDayNumber(1979, 1, 11);
@@ -411,21 +429,32 @@ void TFMain::DateTester1Click() {
 }
 
 // The report, printing, export and birth-date-list commands.
-void TFMain::SaveAs1Click(const QString &) {}       // Save As PNG, BMP or JPG: the reports' command
-void TFMain::PrintPreview1Click(bool) {}            // Print...: the reports' command
-void TFMain::Copytoclipboard1Click() {}             // Copy: the reports' command
-void TFMain::New1Click() {}                         // Display Report...: the reports' command
-void TFMain::DisplayCompatibilityReport1Click() {}  // Display Compatibility Report...: the reports' command
-void TFMain::fpbutClick() {}                        // Manager...: the birth-date list's command
+// Save As PNG, BMP or JPG: the reports' command.
+void TFMain::SaveAs1Click(const QString &) {}
+// Print... in black and white or in colour: the reports' command.
+void TFMain::PrintPreview1Click(bool) {}
+// Copy: the reports' command.
+void TFMain::Copytoclipboard1Click() {}
+// Display Report...: the reports' command.
+void TFMain::New1Click() {}
+// Display Compatibility Report...: the reports' command.
+void TFMain::DisplayCompatibilityReport1Click() {}
+// Manager...: the birth-date list's command.
+void TFMain::fpbutClick() {}
 
-// The help calls.
-void TFMain::HowToUseHelp1Click() {}                // help on help
-void TFMain::BiorythmUnderstanging1Click() {}       // the help topic of context 1000
-void TFMain::FormHelp(int) {}                       // F1: the help topic of Context (1000 when 0)
+// How To Use Help: help on help.
+void TFMain::HowToUseHelp1Click() {}
+// Biorhythm Understanding: the help topic of context 1000.
+void TFMain::BiorythmUnderstanging1Click() {}
+// F1: the help topic of Context (1000 when it is 0).
+void TFMain::FormHelp(int) {}
 
-void TFMain::About1Click() {}                       // the About window
-void TFMain::CreateHelp1Click() {}                  // Maintenance: pack the help pages
-void TFMain::TestRun1Click() {}                     // Maintenance: test run of the packer
+// About: the About window.
+void TFMain::About1Click() {}
+// Maintenance > Create Help: pack the help pages.
+void TFMain::CreateHelp1Click() {}
+// Maintenance > Test Run.
+void TFMain::TestRun1Click() {}
 
 void TFMain::HelpRequested() {
   QWidget *focus = QApplication::focusWidget();

@@ -2,23 +2,23 @@
 // and the commands that recalculate the chart, driven with real input events.
 #include "app/fvis.h"
 #include "app/main.h"
-#include "bio/ubdrawer.h"
-#include "chart/uspanel.h"
 #include "app/uformats.h"
 #include "app/uupdown.h"
+#include "bio/ubdrawer.h"
+#include "chart/uspanel.h"
 #include "modal_helper.h"
 #include "settings_fixture.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
-#include <QDesktopServices>
-#include <QPrinter>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -56,7 +56,9 @@ protected:
   }
 };
 
-TCalendarDate D(int y, int m, int d) { return {y, m, d}; }
+TCalendarDate D(int y, int m, int d) {
+  return {y, m, d};
+}
 
 TEST_F(MainWindow, FirstStartShowsTheDefaults) {
   auto w = Create();
@@ -97,8 +99,10 @@ TEST_F(MainWindow, EveryControlOfTheBottomBarAtItsPlace) {
   for (const Place &p : places) {
     auto *c = w->Panel1->findChild<QWidget *>(p.name);
     ASSERT_NE(c, nullptr) << p.name;
-    if (p.rect.width() == 0) EXPECT_EQ(c->pos(), p.rect.topLeft()) << p.name;
-    else EXPECT_EQ(c->geometry(), p.rect) << p.name;
+    if (p.rect.width() == 0)
+      EXPECT_EQ(c->pos(), p.rect.topLeft()) << p.name;
+    else
+      EXPECT_EQ(c->geometry(), p.rect) << p.name;
     if (!p.text) continue;
     QString text;
     if (auto *b = qobject_cast<QPushButton *>(c)) text = b->text();
@@ -139,12 +143,14 @@ TEST_F(MainWindow, MenusWithEveryItemAndTheTwoHiddenOnes) {
   for (QAction *a : w->menuBar()->actions())
     if (a->isVisible()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));
-  EXPECT_EQ(texts(w->File1), QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
+  EXPECT_EQ(texts(w->File1),
+            QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
   EXPECT_EQ(texts(w->SaveAs1), QStringList({"PNG", "BMP", "JPG"}));
   EXPECT_EQ(texts(w->PrintPreview1), QStringList({"Black && White", "Color"}));
   EXPECT_EQ(texts(w->Edit1), QStringList({"&Copy"}));
-  EXPECT_EQ(texts(w->Biorhythm1), QStringList({"Display Report...", "Display Compatibility Report...",
-                                               "-", "&Customize"}));
+  EXPECT_EQ(
+      texts(w->Biorhythm1),
+      QStringList({"Display Report...", "Display Compatibility Report...", "-", "&Customize"}));
   EXPECT_EQ(texts(w->Help1), QStringList({"How To Use Help", "Biorhythm Understanding", "-",
                                           "Visit Homepage", "-", "&About"}));
   EXPECT_FALSE(w->Maintenance1->menuAction()->isVisible());
@@ -307,9 +313,9 @@ TEST_F(MainWindow, NavigationButtonsMoveTheStartDate) {
     QDate expected;
   };
   const Step steps[] = {
-      {w->SevPlus, start.addDays(7)}, {w->SevPlus, start.addDays(14)},
-      {w->SevMin, start.addDays(7)},  {w->OnePlus, start.addDays(8)},
-      {w->OneMinus, start.addDays(7)}, {w->OneMinus, start.addDays(6)},
+      {w->SevPlus, start.addDays(7)},     {w->SevPlus, start.addDays(14)},
+      {w->SevMin, start.addDays(7)},      {w->OnePlus, start.addDays(8)},
+      {w->OneMinus, start.addDays(7)},    {w->OneMinus, start.addDays(6)},
       {w->Current, QDate::currentDate()},
   };
   int n = 0;

@@ -99,8 +99,10 @@ TEST(SingleInstanceName, LivesInTheUsersPrivateRuntimeFolder) {
   const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   EXPECT_EQ(TSingleInstance::DefaultName(), runtime.path() + "/cyclara-instance");
-  if (saved.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-  else qputenv("XDG_RUNTIME_DIR", saved);
+  if (saved.isEmpty())
+    qunsetenv("XDG_RUNTIME_DIR");
+  else
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 } // namespace
