@@ -58,6 +58,7 @@ constexpr TPlace BottomBar[] = {
     {"Period", 560, 4, 41, 21},   {"UpDownPeriod", 601, 4, 15, 21}, {"CustBut", 508, 24, 109, 20},
 };
 constexpr int BottomBarHeight = 55;
+constexpr int32_t WindowCoordinateLimit = 32767;
 
 QFrame *MakePanel(QWidget *Parent, const char *Name) {
   auto *panel = new QFrame(Parent);
@@ -310,14 +311,18 @@ void TFMain::FormCreate() {
   DateBorn->setDate(birth);
   DateStart->setDate(QDate::currentDate());
 
+  // Window systems hold coordinates and sizes in 16 bits (X11): a value
+  // beyond that, edited by hand, would leave the window unmappable and
+  // invisible, so it counts as unusable like a missing one.
+  auto outside = [](int32_t v) { return v < -WindowCoordinateLimit || v > WindowCoordinateLimit; };
   int32_t x = FSettings->ReadInt("XPos");
   int32_t y = FSettings->ReadInt("YPos");
-  if (x == -1 || y == -1) x = y = 0;
+  if (x == -1 || y == -1 || outside(x) || outside(y)) x = y = 0;
   move(x, y);
 
   int32_t w = FSettings->ReadInt("XW");
   int32_t h = FSettings->ReadInt("YW");
-  if (w < 0 || h < 0) {
+  if (w < 0 || h < 0 || outside(w) || outside(h)) {
     w = 640;
     h = 480;
   }

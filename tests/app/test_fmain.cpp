@@ -402,6 +402,16 @@ TEST_F(MainWindow, UnusableStoredValuesFallBackToTheDefaults) {
       {"[General]\nLBorn=366\n", {1969, 1, 13}, {0, 0}, {640, 480}},
       {"[General]\nLBorn=730485\n", {1999, 12, 31}, {0, 0}, {640, 480}},
       {"[General]\nLBorn=731278\n", {2002, 3, 4}, {0, 0}, {640, 480}},
+      // Beyond what a window system can place or map.
+      {"[General]\nXPos=2000000000\nYPos=10\nXW=2000000000\nYW=400\n",
+       {1969, 1, 13},
+       {0, 0},
+       {640, 480}},
+      {"[General]\nXPos=-40000\nYPos=10\nXW=500\nYW=40000\n", {1969, 1, 13}, {0, 0}, {640, 480}},
+      {"[General]\nXPos=-300\nYPos=-20\nXW=32767\nYW=300\n",
+       {1969, 1, 13},
+       {-300, -20},
+       {32767, 300}},
       // A damaged file.
       {"\xff\xfe[\0\0XPos\n==\x80", {1969, 1, 13}, {0, 0}, {640, 480}},
   };
