@@ -67,6 +67,9 @@ void TFont::Rebuild() {
   f.setItalic(FStyle.Contains(TFontStyle::fsItalic));
   f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
   f.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
+  // Text is drawn without smoothing like every other shape, so a picture in
+  // black-and-white mode holds only black and white, and pixels are exact.
+  f.setStyleStrategy(QFont::NoAntialias);
   FQFont = f;
   FMetrics = QFontMetrics(FQFont);
 }
