@@ -1,7 +1,7 @@
 // Our LZRW1-KH chunk streams against LZ4 (liblz4) and zlib (levels 1 and 6)
 // on one corpus of web-like content: the HTML and text files under
 // /usr/share/doc and JPEG pictures (the about pages' own and those found
-// under /usr/share). Every codec compresses and restores the whole corpus as
+// under /usr/share and /usr/lib). Every codec compresses and restores the whole corpus as
 // one stream; the table after the run gives MB/s, the size ratio and how our
 // figures stand against the goals (compression >= 0.7 x LZ4 and >= 3 x
 // zlib-1, decompression >= 0.5 x LZ4 and >= 3 x zlib-1).
@@ -98,7 +98,8 @@ const Corpus &TheCorpus() {
     const size_t textCap = size_t(EnvMB("CYCLARA_BENCH_TEXT_MB", 8) * 1048576);
     const size_t jpegCap = size_t(EnvMB("CYCLARA_BENCH_JPEG_MB", 2) * 1048576);
     for (const auto &f : Find("/usr/share/doc", {".html", ".htm", ".txt"})) {
-      if (c.TextBytes >= textCap) break;
+      std::error_code ec;
+      if (c.TextBytes + fs::file_size(f, ec) > textCap) continue;
       const size_t before = c.Data.size();
       Append(c.Data, f);
       c.TextBytes += c.Data.size() - before;
@@ -106,10 +107,12 @@ const Corpus &TheCorpus() {
     }
     std::vector<fs::path> jpegs = {fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg",
                                    fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/back.jpg"};
-    for (const auto &f : Find("/usr/share", {".jpg", ".jpeg"}))
-      jpegs.push_back(f);
+    for (const char *root : {"/usr/share", "/usr/lib"})
+      for (const auto &f : Find(root, {".jpg", ".jpeg"}))
+        jpegs.push_back(f);
     for (const auto &f : jpegs) {
-      if (c.JpegBytes >= jpegCap) break;
+      std::error_code ec;
+      if (c.JpegBytes + fs::file_size(f, ec) > jpegCap) continue;
       const size_t before = c.Data.size();
       Append(c.Data, f);
       c.JpegBytes += c.Data.size() - before;

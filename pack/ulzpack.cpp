@@ -106,7 +106,9 @@ bool TLZRW1KH::FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &M
 }
 
 uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
-  std::memset(HashTable, 0xFF, HashSlots * sizeof(int16_t));
+  // A local copy of the table's address: byte stores may alias the member.
+  int16_t *const table = HashTable;
+  std::memset(table, 0xFF, HashSlots * sizeof(int16_t));
   Dst[0] = 0x40;
   int ctrlPos = 1;
   int out = 3;
@@ -129,11 +131,11 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
     }
     ++items;
     const uint8_t b = Src[p];
-    if (p <= fastEnd) {
+    if (p <= fastEnd) [[likely]] {
       const uint64_t w = Load64(Src + p);
       // A run counts only from 16 equal bytes on; shorter runs never matter.
       const uint64_t pattern = 0x0101010101010101ull * b;
-      if (w == pattern && Load64(Src + p + 8) == pattern) {
+      if (w == pattern && Load64(Src + p + 8) == pattern) [[unlikely]] {
         const int limit = std::min(n - p, MaxRun);
         int r = MinRun;
         while (r + 8 <= limit && Load64(Src + p + r) == pattern)
@@ -152,8 +154,8 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
       }
       const unsigned key = (unsigned(b) << 8) ^ (unsigned(Src[p + 1]) << 4) ^ Src[p + 2];
       const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
-      const int q = HashTable[slot];
-      HashTable[slot] = static_cast<int16_t>(p);
+      const int q = table[slot];
+      table[slot] = static_cast<int16_t>(p);
       if (q >= 0 && p - q <= MaxDistance) {
         const uint64_t x = Load64(Src + q) ^ w;
         if ((x & 0xFFFFFF) == 0) {
