@@ -331,18 +331,21 @@ TEST(Archive, FailedLoadKeepsTheEntriesReadSoFar) {
   EXPECT_EQ(m.GetName(0), "a.html");
 }
 
-TEST(Archive, DefaultLimitsStopASmallArchiveOfLongRuns) {
-  // 320 KiB of run items would restore 256 MiB + : refused on the way.
-  const int blocks = (256 << 20) / 32760 + 2;
+TEST(Archive, SmallArchiveOfLongRunsIsStoppedWhileItArrives) {
+  // 35 bytes per 32,760 restored: refused as soon as the limit is passed,
+  // long before the rest of the archive is read.
   TMultiStream m;
-  TMemoryStream in(Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(blocks)}));
-  EXPECT_LT(in.Size(), 500000);
+  m.MaxEntrySize = 4 << 20;
+  TMemoryStream in(Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(2000)}));
+  EXPECT_LT(in.Size(), 80000);
   try {
     m.LoadFromStream(in);
     FAIL();
   } catch (const EMultiStream &e) {
-    EXPECT_EQ(e.Message(), "EMultiStream: Entry 0 restores more than 268435456 bytes");
+    EXPECT_EQ(e.Message(), "EMultiStream: Entry 0 restores more than 4194304 bytes");
   }
+  EXPECT_LT(in.Position(), 84 + 144 + 4 + 130 * 39);
+  EXPECT_LE(m.GetStream(0).Size(), 4 << 20);
 }
 
 TEST(Archive, SaveToFileLeavesNoHalfWrittenFileBehind) {
