@@ -51,7 +51,10 @@ public:
     return Count;
   }
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    FPos = (Origin == TSeekOrigin::soBeginning ? 0 : Origin == TSeekOrigin::soCurrent ? FPos : FSize) + Offset;
+    FPos = (Origin == TSeekOrigin::soBeginning ? 0
+            : Origin == TSeekOrigin::soCurrent ? FPos
+                                               : FSize) +
+           Offset;
     return FPos;
   }
   void SetSize(int64_t NewSize) override { FSize = NewSize; }
@@ -81,7 +84,8 @@ std::vector<fs::path> Find(const fs::path &Root, const std::vector<std::string> 
   std::vector<fs::path> r;
   std::error_code ec;
   if (!fs::exists(Root, ec)) return r;
-  for (auto it = fs::recursive_directory_iterator(Root, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           Root, fs::directory_options::skip_permission_denied, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     std::string ext = it->path().extension().string();
@@ -151,13 +155,15 @@ size_t OursDecompress(bool Crc, const Bytes &Packed, size_t PackedSize, Bytes &B
 
 size_t ZCompress(int Level, const Bytes &In, Bytes &Out) {
   uLongf n = uLongf(Out.size());
-  if (compress2(Out.data(), &n, In.data(), uLong(In.size()), Level) != Z_OK) throw std::runtime_error("zlib");
+  if (compress2(Out.data(), &n, In.data(), uLong(In.size()), Level) != Z_OK)
+    throw std::runtime_error("zlib");
   return n;
 }
 
 size_t ZDecompress(const Bytes &Packed, size_t PackedSize, Bytes &Back) {
   uLongf n = uLongf(Back.size());
-  if (uncompress(Back.data(), &n, Packed.data(), uLong(PackedSize)) != Z_OK) throw std::runtime_error("zlib");
+  if (uncompress(Back.data(), &n, Packed.data(), uLong(PackedSize)) != Z_OK)
+    throw std::runtime_error("zlib");
   return n;
 }
 
@@ -170,11 +176,13 @@ const std::vector<Codec> &Codecs() {
       {"LZ4",
        [](const Bytes &i, Bytes &o) {
          return size_t(LZ4_compress_default(reinterpret_cast<const char *>(i.data()),
-                                            reinterpret_cast<char *>(o.data()), int(i.size()), int(o.size())));
+                                            reinterpret_cast<char *>(o.data()), int(i.size()),
+                                            int(o.size())));
        },
        [](const Bytes &p, size_t n, Bytes &b) {
-         const int r = LZ4_decompress_safe(reinterpret_cast<const char *>(p.data()),
-                                           reinterpret_cast<char *>(b.data()), int(n), int(b.size()));
+         const int r =
+             LZ4_decompress_safe(reinterpret_cast<const char *>(p.data()),
+                                 reinterpret_cast<char *>(b.data()), int(n), int(b.size()));
          if (r < 0) throw std::runtime_error("lz4");
          return size_t(r);
        }},
@@ -240,7 +248,8 @@ void PrintSummary() {
   std::printf("%-22s %14s %16s %8s\n", "codec", "compress MB/s", "decompress MB/s", "ratio");
   for (const auto &k : Codecs()) {
     const Figures &f = Results[k.Name];
-    std::printf("%-22s %14.1f %16.1f %8.3f\n", k.Name.c_str(), f.CompressMBs, f.DecompressMBs, f.Ratio);
+    std::printf("%-22s %14.1f %16.1f %8.3f\n", k.Name.c_str(), f.CompressMBs, f.DecompressMBs,
+                f.Ratio);
   }
   const Figures &lz4 = Results["LZ4"], &z1 = Results["zlib-1"];
   for (const char *ours : {"LZRW1-KH (with CRC)", "LZRW1-KH (no CRC)"}) {
@@ -251,7 +260,8 @@ void PrintSummary() {
                 o.CompressMBs / lz4.CompressMBs, verdict(o.CompressMBs / lz4.CompressMBs, 0.7),
                 o.CompressMBs / z1.CompressMBs, verdict(o.CompressMBs / z1.CompressMBs, 3));
     std::printf("  decompression %.2f x LZ4 (goal 0.5: %s), %.2f x zlib-1 (goal 3: %s)\n",
-                o.DecompressMBs / lz4.DecompressMBs, verdict(o.DecompressMBs / lz4.DecompressMBs, 0.5),
+                o.DecompressMBs / lz4.DecompressMBs,
+                verdict(o.DecompressMBs / lz4.DecompressMBs, 0.5),
                 o.DecompressMBs / z1.DecompressMBs, verdict(o.DecompressMBs / z1.DecompressMBs, 3));
   }
 }
@@ -260,8 +270,10 @@ void PrintSummary() {
 
 int main(int argc, char **argv) {
   for (const auto &c : Codecs()) {
-    benchmark::RegisterBenchmark(("compress/" + c.Name).c_str(), BM_Compress, &c)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("decompress/" + c.Name).c_str(), BM_Decompress, &c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("compress/" + c.Name).c_str(), BM_Compress, &c)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("decompress/" + c.Name).c_str(), BM_Decompress, &c)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

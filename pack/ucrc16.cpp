@@ -54,10 +54,9 @@ void UpdateCRC(uint32_t &R, const void *Data, int64_t Count) {
     int64_t n = Count - 2;
     while (n >= 16) {
       c = Slice[15][p[0] ^ (c >> 8)] ^ Slice[14][p[1] ^ (c & 0xFF)] ^ Slice[13][p[2]] ^
-          Slice[12][p[3]] ^ Slice[11][p[4]] ^ Slice[10][p[5]] ^ Slice[9][p[6]] ^
-          Slice[8][p[7]] ^ Slice[7][p[8]] ^ Slice[6][p[9]] ^ Slice[5][p[10]] ^
-          Slice[4][p[11]] ^ Slice[3][p[12]] ^ Slice[2][p[13]] ^ Slice[1][p[14]] ^
-          Slice[0][p[15]];
+          Slice[12][p[3]] ^ Slice[11][p[4]] ^ Slice[10][p[5]] ^ Slice[9][p[6]] ^ Slice[8][p[7]] ^
+          Slice[7][p[8]] ^ Slice[6][p[9]] ^ Slice[5][p[10]] ^ Slice[4][p[11]] ^ Slice[3][p[12]] ^
+          Slice[2][p[13]] ^ Slice[1][p[14]] ^ Slice[0][p[15]];
       p += 16;
       n -= 16;
     }

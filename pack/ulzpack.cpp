@@ -86,7 +86,9 @@ TLZRW1KH::TLZRW1KH() {
   if (!HashTable) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
 }
 
-TLZRW1KH::~TLZRW1KH() { delete[] HashTable; }
+TLZRW1KH::~TLZRW1KH() {
+  delete[] HashTable;
+}
 
 bool TLZRW1KH::FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &MatchLen) {
   // At the last two positions the missing bytes count as 0.

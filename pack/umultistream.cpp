@@ -44,7 +44,9 @@ void WriteEntryHeader(TStream &Dest, int32_t StoredSize, int32_t UncompressedSiz
   Dest.WriteBuffer(h, sizeof h);
 }
 
-std::string SubHeaderMessage(int i) { return "EMultiStream: Error in SubHeader " + std::to_string(i); }
+std::string SubHeaderMessage(int i) {
+  return "EMultiStream: Error in SubHeader " + std::to_string(i);
+}
 
 // The entry stream as the codec's destination, refusing to grow beyond a
 // budget: a small archive of long runs must not be able to fill the memory.
@@ -87,7 +89,9 @@ struct TCodecScope {
 
 TMultiStream::TMultiStream() = default;
 
-TMultiStream::~TMultiStream() { Clear(); }
+TMultiStream::~TMultiStream() {
+  Clear();
+}
 
 void TMultiStream::AddEntry(const std::string &Name) {
   FEntries.push_back(TEntry{Name, std::make_unique<TFastMemoryStream>()});

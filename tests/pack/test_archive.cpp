@@ -21,8 +21,9 @@ TEST(FastMemoryStream, GrowsInWholeStepsOf64KiB) {
     int32_t Size, Capacity;
   };
   const Step steps[] = {
-      {1000, 1000, 65536},       {64535, 65535, 65536}, // one below the capacity: no growth
-      {1, 65536, 131072},        // reaching the capacity grows it
+      {1000, 1000, 65536},
+      {64535, 65535, 65536}, // one below the capacity: no growth
+      {1, 65536, 131072},    // reaching the capacity grows it
       {70000, 135536, 196608},
   };
   const uint8_t *before = nullptr;
@@ -65,8 +66,12 @@ TEST(FastMemoryStream, ReadIsCutToWhatIsThereAndSeekWorksFromEveryOrigin) {
 TEST(Archive, WithNoEntriesIsTheHeaderAlone) {
   for (bool compressed : {true, false}) {
     const Bytes a = MakeArchive({}, compressed);
-    EXPECT_EQ(a, Cat({B("WMST"), {0xF0, 0xDE, 0xBC, 0x0A}, Le32(compressed ? 1 : 0), Le32(0),
-                      Le32(0), Bytes(64, 0)}));
+    EXPECT_EQ(a, Cat({B("WMST"),
+                      {0xF0, 0xDE, 0xBC, 0x0A},
+                      Le32(compressed ? 1 : 0),
+                      Le32(0),
+                      Le32(0),
+                      Bytes(64, 0)}));
   }
 }
 
@@ -229,8 +234,8 @@ TEST(Archive, SaveReportsProgressAndDone) {
 // ---- damaged and hostile archives ----
 
 Bytes Header(int32_t flag, int32_t count, uint32_t tag = 0x0ABCDEF0) {
-  return Cat({B("WMST"), Le32(tag), Le32(uint32_t(flag)), Le32(uint32_t(count)), Le32(0),
-              Bytes(64, 0)});
+  return Cat(
+      {B("WMST"), Le32(tag), Le32(uint32_t(flag)), Le32(uint32_t(count)), Le32(0), Bytes(64, 0)});
 }
 
 Bytes EntryHeader(int32_t stored, uint8_t nameLength, uint32_t marker = 0x0F0FF00F) {
@@ -278,7 +283,9 @@ TEST_P(DamagedArchives, FailWithAClearMessage) {
   }
 }
 
-Bytes GoodArchive() { return MakeArchive({{"a.html", B("hello hello hello!")}, {"b", B("xy")}}); }
+Bytes GoodArchive() {
+  return MakeArchive({{"a.html", B("hello hello hello!")}, {"b", B("xy")}});
+}
 
 Bytes Changed(Bytes b, size_t at, uint8_t v) {
   b[at] = v;
@@ -317,11 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArchive{"long runs beyond the entry limit",
                    Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(40)}),
                    "EMultiStream: Entry 0 restores more than 1000000 bytes", 1000000},
-        BadArchive{"long runs beyond the total limit",
-                   Cat({Header(1, 4), EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1),
-                        RunsChunk(30), EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1),
-                        RunsChunk(30)}),
-                   "EMultiStream: Archive restores more than 3000000 bytes", 1000000}));
+        BadArchive{
+            "long runs beyond the total limit",
+            Cat({Header(1, 4), EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1), RunsChunk(30),
+                 EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1), RunsChunk(30)}),
+            "EMultiStream: Archive restores more than 3000000 bytes", 1000000}));
 
 TEST(Archive, FailedLoadKeepsTheEntriesReadSoFar) {
   TMultiStream m;

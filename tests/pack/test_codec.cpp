@@ -125,7 +125,8 @@ TEST_P(WorkedBlocks, CompressToTheseBytesAndRestoreTheInput) {
 INSTANTIATE_TEST_SUITE_P(
     Codec, WorkedBlocks,
     ::testing::Values(
-        WorkedBlock{"abc five times", B("abcabcabcabcabc"),
+        WorkedBlock{"abc five times",
+                    B("abcabcabcabcabc"),
                     {0x40, 0x10, 0x00, 0x61, 0x62, 0x63, 0x00, 0x39}},
         WorkedBlock{"twenty A", Repeat('A', 20), {0x40, 0x80, 0x00, 0x00, 0x00, 0x04, 0x41}},
         WorkedBlock{"hello hello hello!",
@@ -133,18 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x40, 0x02, 0x00, 0x68, 0x65, 0x6C, 0x6C, 0x6F, 0x20, 0x00, 0x68, 0x21}},
         WorkedBlock{"4 A, 30 B, 4 A",
                     Cat({Repeat('A', 4), Repeat('B', 30), Repeat('A', 4)}),
-                    {0x40, 0x70, 0x00, 0x41, 0x00, 0x10, 0x00, 0x00, 0x0E, 0x42, 0x02, 0x10,
-                     0x41}},
-        WorkedBlock{"15 A then Z: an overlapping copy", Cat({Repeat('A', 15), B("Z")}),
+                    {0x40, 0x70, 0x00, 0x41, 0x00, 0x10, 0x00, 0x00, 0x0E, 0x42, 0x02, 0x10, 0x41}},
+        WorkedBlock{"15 A then Z: an overlapping copy",
+                    Cat({Repeat('A', 15), B("Z")}),
                     {0x40, 0x40, 0x00, 0x41, 0x00, 0x1B, 0x5A}},
-        WorkedBlock{"16 A then Z: a run", Cat({Repeat('A', 16), B("Z")}),
+        WorkedBlock{"16 A then Z: a run",
+                    Cat({Repeat('A', 16), B("Z")}),
                     {0x40, 0x80, 0x00, 0x00, 0x00, 0x00, 0x41, 0x5A}},
         WorkedBlock{"5000 A: runs of 4095 and 905",
                     Repeat('A', 5000),
                     {0x40, 0xC0, 0x00, 0x00, 0x0F, 0xEF, 0x41, 0x00, 0x03, 0x79, 0x41}},
-        WorkedBlock{"compressed to exactly n bytes stays compressed", B("abcdeabcde"),
+        WorkedBlock{"compressed to exactly n bytes stays compressed",
+                    B("abcdeabcde"),
                     {0x40, 0x04, 0x00, 0x61, 0x62, 0x63, 0x64, 0x65, 0x00, 0x52}},
-        WorkedBlock{"one byte longer than n is stored", B("abcdabcd"),
+        WorkedBlock{"one byte longer than n is stored",
+                    B("abcdabcd"),
                     {0x80, 0x61, 0x62, 0x63, 0x64, 0x61, 0x62, 0x63, 0x64}},
         WorkedBlock{"two bytes are stored", {0x78, 0x79}, {0x80, 0x78, 0x79}},
         WorkedBlock{"one byte is stored", {0x78}, {0x80, 0x78}}));
@@ -237,8 +241,11 @@ TEST(Codec, ChunkStreamLayout) {
   const Bytes stream = Compress(codec, B("abcabcabcabcabc"));
   uint32_t crc = 0;
   UpdateCRC(crc, "abcabcabcabcabc", 15);
-  EXPECT_EQ(stream, Cat({B("LZRW"), Le32(8), {0x40, 0x10, 0x00, 0x61, 0x62, 0x63, 0x00, 0x39},
-                         Le32(0), Le32(crc)}));
+  EXPECT_EQ(stream, Cat({B("LZRW"),
+                         Le32(8),
+                         {0x40, 0x10, 0x00, 0x61, 0x62, 0x63, 0x00, 0x39},
+                         Le32(0),
+                         Le32(crc)}));
   EXPECT_EQ(codec.TotalIn, 15);
   EXPECT_EQ(codec.TotalOut, 8);
   EXPECT_EQ(codec.LastBlockSize, 15);
@@ -267,7 +274,8 @@ TEST_P(BlockSplits, SourceIsCutInto32KiBBlocks) {
     const auto L = int32_t(GetLe32(stream, at));
     at += 4;
     if (L <= 0) break;
-    const Bytes part = Restore(codec, Bytes(stream.begin() + long(at), stream.begin() + long(at + size_t(L))));
+    const Bytes part =
+        Restore(codec, Bytes(stream.begin() + long(at), stream.begin() + long(at + size_t(L))));
     restored.push_back(int(part.size()));
     all.insert(all.end(), part.begin(), part.end());
     at += size_t(L);
@@ -292,8 +300,7 @@ TEST_P(BlockSplits, SourceIsCutInto32KiBBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Codec, BlockSplits,
                          ::testing::Values(SplitCase{1, {1}}, SplitCase{32767, {32767}},
-                                           SplitCase{32768, {32768}},
-                                           SplitCase{32769, {32768, 1}},
+                                           SplitCase{32768, {32768}}, SplitCase{32769, {32768, 1}},
                                            SplitCase{100000, {32768, 32768, 32768, 1696}}));
 
 TEST(Codec, DecompressLeavesSourceBehindTheCrcAndAppendsToDest) {
@@ -397,8 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStream{"wrong magic", Cat({B("LZRX"), Le32(0), Le32(0)}), "LZRW1KH : Wrong format"},
         BadStream{"ends inside the magic", B("LZR"), "Stream read error"},
         BadStream{"ends inside a length", Cat({B("LZRW"), {1, 0}}), "Stream read error"},
-        BadStream{"block shorter than its length",
-                  Cat({B("LZRW"), Le32(100), Repeat(0x80, 30)}),
+        BadStream{"block shorter than its length", Cat({B("LZRW"), Le32(100), Repeat(0x80, 30)}),
                   "LZRW1KH : Problems with reading 30 bytes red!"},
         BadStream{"changed data byte", WithByte(GoodStream(), 11, 'j'), "LZRW1KH : CRC Error!"},
         BadStream{"changed CRC byte", WithByte(GoodStream(), 24, 0x01), "LZRW1KH : CRC Error!"},
@@ -406,11 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "LZRW1KH : Block length 32770 is out of range!"},
         BadStream{"copy before the block start", Stream1(Items(0x8000, {0x00, 0x10})),
                   "LZRW1KH : Copy reaches before the start of the block!"},
-        BadStream{"copy from further back than written",
-                  Stream1(Items(0x4000, {'a', 0x00, 0x20})),
+        BadStream{"copy from further back than written", Stream1(Items(0x4000, {'a', 0x00, 0x20})),
                   "LZRW1KH : Copy reaches before the start of the block!"},
-        BadStream{"runs restoring more than 32768 bytes",
-                  Stream1(Build(Cat({Runs(9, 4095)}), 9)),
+        BadStream{"runs restoring more than 32768 bytes", Stream1(Build(Cat({Runs(9, 4095)}), 9)),
                   "LZRW1KH : Block restores more than 32768 bytes!"},
         BadStream{"copies restoring more than 32768 bytes",
                   Stream1(Build(Cat({{'z'}, Copies(1830, 1, 18)}), 1831, 1)),
@@ -473,7 +477,8 @@ TEST(Codec, LengthOfMinusOneEndsTheBlocksLikeZero) {
   TLZRW1KH codec;
   codec.SkipCRC = false;
   const Bytes data = B("x");
-  TMemoryStream in(Cat({B("LZRW"), Le32(2), {0x80, 'x'}, Le32(0xFFFFFFFF), Le32(ReferenceCRC(data))})),
+  TMemoryStream in(
+      Cat({B("LZRW"), Le32(2), {0x80, 'x'}, Le32(0xFFFFFFFF), Le32(ReferenceCRC(data))})),
       out;
   codec.DecompressStream(&in, &out);
   EXPECT_EQ(out.Bytes(), data);
