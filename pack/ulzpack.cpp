@@ -49,6 +49,12 @@ int64_t ReadUpTo(TStream &Source, uint8_t *Buffer, int64_t Count) {
   return done;
 }
 
+// The counters are 32-bit; a stream beyond 2 GiB wraps them (the progress
+// figure is computed in 64 bits).
+int32_t Wrapped(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
 int32_t Percent(int64_t Part, int64_t Whole) {
   // Rounded to the nearest integer, halves to even (the default rounding mode).
   return static_cast<int32_t>(std::nearbyint(static_cast<double>(Part) / Whole * 100.0));
@@ -347,6 +353,7 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
   if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
   TotalIn = 0;
   TotalOut = 0;
+  int64_t totalIn = 0, totalOut = 0;
   uint32_t crc = 0;
   const int64_t start = Ticks();
   const int64_t S = Source->Size();
@@ -360,10 +367,12 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
     }
     if (!SkipCRC) UpdateCRC(crc, in.data(), k);
     const int L = CompressBlock(in.data(), out.data(), static_cast<int>(k));
-    TotalIn += static_cast<int32_t>(k);
-    TotalOut += L;
+    totalIn += k;
+    totalOut += L;
+    TotalIn = Wrapped(totalIn);
+    TotalOut = Wrapped(totalOut);
     LastBlockSize = static_cast<int32_t>(k);
-    if (OnProgress && S > 0) OnProgress(this, Percent(TotalIn, S));
+    if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
     Dest->WriteInt32(L);
     Dest->WriteBuffer(out.data(), L);
   }
@@ -375,6 +384,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
   if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
   TotalIn = 0;
   TotalOut = 0;
+  int64_t totalIn = 0, totalOut = 0;
   const int64_t start = Ticks();
   const int64_t S = Source->Size();
   std::vector<uint8_t> in(BufferSize), out(BufferSize);
@@ -393,10 +403,12 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
                                " bytes red!");
     const int m = DecompressBlock(in.data(), out.data(), L);
     if (!SkipCRC) UpdateCRC(crc, out.data(), m);
-    TotalIn += static_cast<int32_t>(k);
-    TotalOut += m;
+    totalIn += k;
+    totalOut += m;
+    TotalIn = Wrapped(totalIn);
+    TotalOut = Wrapped(totalOut);
     LastBlockSize = m;
-    if (OnProgress && S > 0) OnProgress(this, Percent(TotalIn, S));
+    if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
     if (m > 0) Dest->WriteBuffer(out.data(), m);
   }
   uint8_t stored[4];

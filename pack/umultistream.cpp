@@ -71,8 +71,6 @@ private:
   std::string FRefusal;
 };
 
-} // namespace
-
 // Holds the codec of one compressed save or load and forgets it on the way
 // out, failures included.
 struct TCodecScope {
@@ -86,6 +84,8 @@ struct TCodecScope {
   }
   ~TCodecScope() { Slot = nullptr; }
 };
+
+} // namespace
 
 TMultiStream::TMultiStream() = default;
 
