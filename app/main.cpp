@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/fvis.h"
+#include "app/umaintenance.h"
 #include "app/ufonts.h"
 #include "app/uformats.h"
 #include "app/umessage.h"
@@ -457,9 +458,15 @@ void TFMain::FormHelp(int) {}
 // About: the About window.
 void TFMain::About1Click() {}
 // Maintenance > Create Help: pack the help pages.
-void TFMain::CreateHelp1Click() {}
+void TFMain::CreateHelp1Click() {
+  TMessageBoxReporter reporter(this);
+  MaintenanceCreateHelp(reporter, [](const QString &File) { TUtils::OpenDocument(File, false); });
+}
 // Maintenance > Test Run.
-void TFMain::TestRun1Click() {}
+void TFMain::TestRun1Click() {
+  TMessageBoxReporter reporter(this);
+  MaintenanceTestRun(reporter);
+}
 
 void TFMain::HelpRequested() {
   QWidget *focus = QApplication::focusWidget();

@@ -1,0 +1,420 @@
+#include "pack/ulzpack.h"
+
+#include "pack/ucrc16.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int HashSlots = 4096;
+constexpr int MaxDistance = 4095;
+constexpr int MinMatch = 3;
+constexpr int MaxMatch = 18;
+constexpr int MinRun = 16;
+constexpr int MaxRun = 4095;
+
+const char *const MsgNil = "LZRW1KH : Src or Dest Stream is Nil!";
+const char *const MsgWrongFormat = "LZRW1KH : Wrong format";
+const char *const MsgCRC = "LZRW1KH : CRC Error!";
+// Damaged blocks: the decoder rejects them instead of leaving its buffers.
+const char *const MsgBeforeStart = "LZRW1KH : Copy reaches before the start of the block!";
+const char *const MsgTooMuch = "LZRW1KH : Block restores more than 32768 bytes!";
+const char *const MsgTruncatedItem = "LZRW1KH : Block ends inside an item!";
+const char *const MsgNoCRC = "LZRW1KH : Stream ends before its CRC!";
+
+std::string BadLengthMessage(int64_t L) {
+  return "LZRW1KH : Block length " + std::to_string(L) + " is out of range!";
+}
+
+int64_t Ticks() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Reads up to Count bytes, as many as Source has: a stream may hand out fewer
+// bytes per call than it holds.
+int64_t ReadUpTo(TStream &Source, uint8_t *Buffer, int64_t Count) {
+  int64_t done = 0;
+  while (done < Count) {
+    const int64_t k = Source.Read(Buffer + done, Count - done);
+    if (k <= 0) break;
+    done += k;
+  }
+  return done;
+}
+
+// The counters are 32-bit; a stream beyond 2 GiB wraps them (the progress
+// figure is computed in 64 bits).
+int32_t Wrapped(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
+int32_t Percent(int64_t Part, int64_t Whole) {
+  // Rounded to the nearest integer, halves to even (the default rounding mode).
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(Part) / Whole * 100.0));
+}
+
+inline uint64_t Load64(const uint8_t *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Number of equal leading bytes of a and b (at most Limit, Limit <= 18),
+// eight at a time while both sides have eight bytes left inside the block.
+inline int CommonLength(const uint8_t *a, const uint8_t *b, int Limit) {
+  int m = 0;
+  while (m + 8 <= Limit) {
+    const uint64_t x = Load64(a + m) ^ Load64(b + m);
+    if (x) {
+      if constexpr (std::endian::native == std::endian::little)
+        return m + (std::countr_zero(x) >> 3);
+      else
+        return m + (std::countl_zero(x) >> 3);
+    }
+    m += 8;
+  }
+  while (m < Limit && a[m] == b[m])
+    ++m;
+  return m;
+}
+
+} // namespace
+
+TLZRW1KH::TLZRW1KH() {
+  HashTable = new (std::nothrow) int16_t[HashSlots];
+  if (!HashTable) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
+}
+
+TLZRW1KH::~TLZRW1KH() {
+  delete[] HashTable;
+}
+
+bool TLZRW1KH::FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &MatchLen) {
+  // At the last two positions the missing bytes count as 0.
+  const unsigned b1 = p + 1 < n ? Src[p + 1] : 0;
+  const unsigned b2 = p + 2 < n ? Src[p + 2] : 0;
+  const unsigned key = ((unsigned(Src[p]) << 4 ^ b1) << 4) ^ b2;
+  const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
+  const int q = HashTable[slot];
+  HashTable[slot] = static_cast<int16_t>(p);
+  if (q < 0 || p - q > MaxDistance) return false;
+  const int limit = std::min(MaxMatch, n - p);
+  const int m = CommonLength(Src + p, Src + q, limit);
+  if (m < MinMatch) return false;
+  MatchPos = q;
+  MatchLen = m;
+  return true;
+}
+
+uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
+  // A local copy of the table's address: byte stores may alias the member.
+  int16_t *const table = HashTable;
+  std::memset(table, 0xFF, HashSlots * sizeof(int16_t));
+  Dst[0] = 0x40;
+  int ctrlPos = 1;
+  int out = 3;
+  unsigned ctrl = 0;
+  int items = 0;
+  int p = 0;
+  // Positions up to fastEnd have 18 bytes ahead of them inside the block: the
+  // run test, the hash key and the match length are read there with whole
+  // 8-byte loads. The last positions take the byte-by-byte way; both ways
+  // make the same decisions.
+  const int fastEnd = std::endian::native == std::endian::little ? n - MaxMatch : -1;
+  while (p < n && out <= n) {
+    if (items == 16) {
+      Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
+      Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
+      ctrlPos = out;
+      out += 2;
+      ctrl = 0;
+      items = 0;
+    }
+    ++items;
+    const uint8_t b = Src[p];
+    if (p <= fastEnd) [[likely]] {
+      const uint64_t w = Load64(Src + p);
+      // A run counts only from 16 equal bytes on; shorter runs never matter.
+      const uint64_t pattern = 0x0101010101010101ull * b;
+      if (w == pattern && Load64(Src + p + 8) == pattern) [[unlikely]] {
+        const int limit = std::min(n - p, MaxRun);
+        int r = MinRun;
+        while (r + 8 <= limit && Load64(Src + p + r) == pattern)
+          r += 8;
+        while (r < limit && Src[p + r] == b)
+          ++r;
+        const int c = r - MinRun;
+        Dst[out] = 0;
+        Dst[out + 1] = static_cast<uint8_t>(c >> 8);
+        Dst[out + 2] = static_cast<uint8_t>(c);
+        Dst[out + 3] = b;
+        out += 4;
+        p += r;
+        ctrl = ctrl << 1 | 1;
+        continue;
+      }
+      const unsigned key = (unsigned(b) << 8) ^ (unsigned(Src[p + 1]) << 4) ^ Src[p + 2];
+      const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
+      const int q = table[slot];
+      table[slot] = static_cast<int16_t>(p);
+      if (q >= 0 && p - q <= MaxDistance) {
+        const uint64_t x = Load64(Src + q) ^ w;
+        if ((x & 0xFFFFFF) == 0) {
+          int m;
+          if (x)
+            m = std::countr_zero(x) >> 3;
+          else if (const uint64_t y = Load64(Src + q + 8) ^ Load64(Src + p + 8))
+            m = 8 + (std::countr_zero(y) >> 3);
+          else
+            m = Src[q + 16] != Src[p + 16] ? 16 : Src[q + 17] != Src[p + 17] ? 17 : 18;
+          const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
+          Dst[out] = static_cast<uint8_t>(item >> 8);
+          Dst[out + 1] = static_cast<uint8_t>(item);
+          out += 2;
+          p += m;
+          ctrl = ctrl << 1 | 1;
+          continue;
+        }
+      }
+      Dst[out++] = b;
+      ++p;
+      ctrl <<= 1;
+      continue;
+    }
+    // The last positions of the block, byte by byte.
+    int r = 1;
+    const int limit = std::min(n - p, MaxRun);
+    while (r < limit && Src[p + r] == b)
+      ++r;
+    int q, m;
+    if (r >= MinRun) {
+      const int c = r - MinRun;
+      Dst[out] = 0;
+      Dst[out + 1] = static_cast<uint8_t>(c >> 8);
+      Dst[out + 2] = static_cast<uint8_t>(c);
+      Dst[out + 3] = b;
+      out += 4;
+      p += r;
+      ctrl = ctrl << 1 | 1;
+    } else if (FindMatch(Src, p, n, q, m)) {
+      const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
+      Dst[out] = static_cast<uint8_t>(item >> 8);
+      Dst[out + 1] = static_cast<uint8_t>(item);
+      out += 2;
+      p += m;
+      ctrl = ctrl << 1 | 1;
+    } else {
+      Dst[out++] = b;
+      ++p;
+      ctrl <<= 1;
+    }
+  }
+  ctrl <<= 16 - items;
+  Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
+  Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
+  if (out > n) {
+    Dst[0] = 0x80;
+    std::memcpy(Dst + 1, Src, static_cast<size_t>(n));
+    return static_cast<uint16_t>(n + 1);
+  }
+  return static_cast<uint16_t>(out);
+}
+
+uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
+  if (L <= 0) return 0;
+  if (L > MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
+  if (Src[0] == 0x80) {
+    std::memcpy(Dst, Src + 1, static_cast<size_t>(L - 1));
+    return static_cast<uint16_t>(L - 1);
+  }
+  if (L < 3) return 0; // a control word without items restores nothing
+  // The control bits sit at the top of a 32-bit word: bit 31 is the next
+  // item's, and 'bits' says how many are left.
+  uint32_t ctrl = (uint32_t(Src[1]) << 8 | Src[2]) << 16;
+  int bits = 16;
+  int i = 3;
+  int o = 0;
+  // A group of 16 items takes at most 64 bytes and restores at most 288
+  // (runs aside). Where a whole group, the 16 bytes a literal stretch moves
+  // at once and the 24 bytes of a copy's 8-byte moves fit inside the block
+  // and the output, a group is decoded without bounds checks: only what the
+  // data itself decides (distances, run lengths) is checked.
+  constexpr int GroupIn = 16 * 4 + 16;
+  constexpr int GroupOut = 16 * MaxMatch + 24;
+  const int oFast = MaxBlockInput - GroupOut;
+  for (;;) {
+    if (bits == 16 && i + GroupIn <= L && o <= oFast) {
+      int k = 0;
+      while (k < 16) {
+        if (!(ctrl & 0x80000000u)) {
+          // A stretch of literals: as many as the control word has zero bits.
+          int n = ctrl ? std::countl_zero(ctrl) : 16;
+          if (n > 16 - k) n = 16 - k;
+          std::memcpy(Dst + o, Src + i, 16); // the bytes past n are rewritten later
+          i += n;
+          o += n;
+          k += n;
+          ctrl <<= n;
+          continue;
+        }
+        const unsigned b1 = Src[i + 1];
+        const int d = int(unsigned(Src[i]) << 4 | b1 >> 4);
+        ++k;
+        ctrl <<= 1;
+        if (d != 0) {
+          if (d > o) throw ELzrw1KHCompressor(MsgBeforeStart);
+          const int len = int(b1 & 0x0F) + MinMatch;
+          uint8_t *to = Dst + o;
+          const uint8_t *from = to - d;
+          if (d >= 8) {
+            // Each 8-byte move reads only bytes already in place.
+            std::memcpy(to, from, 8);
+            std::memcpy(to + 8, from + 8, 8);
+            std::memcpy(to + 16, from + 16, 8);
+          } else if (d == 1) {
+            std::memset(to, *from, 18);
+          } else {
+            for (int m = 0; m < len; ++m)
+              to[m] = from[m];
+          }
+          o += len;
+          i += 2;
+        } else {
+          const int count = int((b1 << 8 | Src[i + 2]) + MinRun);
+          if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
+          std::memset(Dst + o, Src[i + 3], static_cast<size_t>(count));
+          o += count;
+          i += 4;
+          if (o > oFast) { // the rest of this group goes the checked way
+            bits = 16 - k;
+            break;
+          }
+        }
+      }
+      if (k < 16) {
+        if (i >= L) break;
+      } else {
+        bits = 0;
+        if (i >= L) break;
+        if (i + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+        ctrl = (uint32_t(Src[i]) << 8 | Src[i + 1]) << 16;
+        i += 2;
+        bits = 16;
+        continue;
+      }
+    }
+    if (i >= L) break;
+    if (bits == 0) {
+      // A control word is always followed by at least one item.
+      if (i + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+      ctrl = (uint32_t(Src[i]) << 8 | Src[i + 1]) << 16;
+      i += 2;
+      bits = 16;
+      continue;
+    }
+    // Near the ends of the block and of the output: every item checked.
+    if (!(ctrl & 0x80000000u)) {
+      if (o >= MaxBlockInput) throw ELzrw1KHCompressor(MsgTooMuch);
+      Dst[o++] = Src[i++];
+    } else {
+      if (i + 2 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+      const int d = Src[i] << 4 | Src[i + 1] >> 4;
+      if (d == 0) {
+        if (i + 4 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+        const int count = (Src[i + 1] << 8 | Src[i + 2]) + MinRun;
+        if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
+        std::memset(Dst + o, Src[i + 3], static_cast<size_t>(count));
+        o += count;
+        i += 4;
+      } else {
+        const int len = (Src[i + 1] & 0x0F) + MinMatch;
+        if (d > o) throw ELzrw1KHCompressor(MsgBeforeStart);
+        if (len > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
+        // One byte at a time: a copy may overlap the bytes it produces.
+        for (int k = 0; k < len; ++k, ++o)
+          Dst[o] = Dst[o - d];
+        i += 2;
+      }
+    }
+    ctrl <<= 1;
+    --bits;
+  }
+  return static_cast<uint16_t>(o);
+}
+
+void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
+  if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
+  TotalIn = 0;
+  TotalOut = 0;
+  int64_t totalIn = 0, totalOut = 0;
+  uint32_t crc = 0;
+  const int64_t start = Ticks();
+  const int64_t S = Source->Size();
+  std::vector<uint8_t> in(MaxBlockInput), out(BufferSize);
+  Dest->WriteBuffer("LZRW", 4);
+  for (;;) {
+    const int64_t k = ReadUpTo(*Source, in.data(), MaxBlockInput);
+    if (k <= 0) {
+      Dest->WriteInt32(0);
+      break;
+    }
+    if (!SkipCRC) UpdateCRC(crc, in.data(), k);
+    const int L = CompressBlock(in.data(), out.data(), static_cast<int>(k));
+    totalIn += k;
+    totalOut += L;
+    TotalIn = Wrapped(totalIn);
+    TotalOut = Wrapped(totalOut);
+    LastBlockSize = static_cast<int32_t>(k);
+    if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
+    Dest->WriteInt32(L);
+    Dest->WriteBuffer(out.data(), L);
+  }
+  Dest->WriteInt32(static_cast<int32_t>(SkipCRC ? 0 : crc));
+  ElapsedSeconds = (Ticks() - start) / 1000.0;
+}
+
+void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
+  if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
+  TotalIn = 0;
+  TotalOut = 0;
+  int64_t totalIn = 0, totalOut = 0;
+  const int64_t start = Ticks();
+  const int64_t S = Source->Size();
+  std::vector<uint8_t> in(BufferSize), out(BufferSize);
+  char magic[4];
+  Source->ReadBuffer(magic, 4);
+  if (std::memcmp(magic, "LZRW", 4) != 0) throw ELzrw1KHCompressor(MsgWrongFormat);
+  uint32_t crc = 0;
+  for (;;) {
+    const int32_t L = Source->ReadInt32();
+    if (L <= 0) break;
+    if (L > MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
+    const int64_t k = ReadUpTo(*Source, in.data(), L);
+    if (k <= 0) break;
+    if (k != L)
+      throw ELzrw1KHCompressor("LZRW1KH : Problems with reading " + std::to_string(k) +
+                               " bytes red!");
+    const int m = DecompressBlock(in.data(), out.data(), L);
+    if (!SkipCRC) UpdateCRC(crc, out.data(), m);
+    totalIn += k;
+    totalOut += m;
+    TotalIn = Wrapped(totalIn);
+    TotalOut = Wrapped(totalOut);
+    LastBlockSize = m;
+    if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
+    if (m > 0) Dest->WriteBuffer(out.data(), m);
+  }
+  uint8_t stored[4];
+  if (ReadUpTo(*Source, stored, 4) != 4) throw ELzrw1KHCompressor(MsgNoCRC);
+  const uint32_t storedCrc = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 |
+                             uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
+  if (!SkipCRC && storedCrc != 0 && storedCrc != crc) throw ELzrw1KHCompressor(MsgCRC);
+  ElapsedSeconds = (Ticks() - start) / 1000.0;
+}
