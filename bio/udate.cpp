@@ -12,7 +12,9 @@ int64_t YearTerm(int64_t Year) {
 
 } // namespace
 
-bool IsLeap(int32_t Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+bool IsLeap(int32_t Year) {
+  return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+}
 
 int32_t DaysOfMonth(int32_t Year, int32_t Month) {
   // Callers pass months 1..12; anything else is folded into that range so the
@@ -21,11 +23,14 @@ int32_t DaysOfMonth(int32_t Year, int32_t Month) {
   return MonthLengths[m] + ((m == 1 && IsLeap(Year)) ? 1 : 0);
 }
 
-int32_t DaysOfYear(int32_t Year) { return IsLeap(Year) ? 366 : 365; }
+int32_t DaysOfYear(int32_t Year) {
+  return IsLeap(Year) ? 366 : 365;
+}
 
 int32_t EncodeDayNumber(int32_t Year, int32_t Month, int32_t Day) {
   int64_t n = YearTerm(Year);
-  for (int32_t m = 1; m < Month; ++m) n += DaysOfMonth(Year, m);
+  for (int32_t m = 1; m < Month; ++m)
+    n += DaysOfMonth(Year, m);
   return static_cast<int32_t>(n + Day);
 }
 
@@ -34,8 +39,10 @@ void DecodeDayNumber(int32_t Number, int32_t &Year, int32_t &Month, int32_t &Day
   // grows by about 365.2425 a year, so an estimate is at most one or two off.
   int64_t y = static_cast<int64_t>(static_cast<double>(Number) / 365.2425);
   if (y < 1) y = 1;
-  while (y > 1 && YearTerm(y) >= Number) --y;
-  while (YearTerm(y + 1) < Number) ++y;
+  while (y > 1 && YearTerm(y) >= Number)
+    --y;
+  while (YearTerm(y + 1) < Number)
+    ++y;
   int64_t r = Number - YearTerm(y);
   if (r < 1) r = 1; // numbers before year 1: the first day of year 1
   // A remainder past the year's end is the number between 31 December and

@@ -39,8 +39,7 @@ void TDArray::Assign(TAbstractArray *Source) {
   FCapacity = (count / 64 + 1) * 64;
   FData = std::make_unique<uint8_t[]>(static_cast<size_t>(FCapacity) * size);
   FCount = count;
-  if (count > 0)
-    std::memcpy(FData.get(), Source->ItemPtr(0), static_cast<size_t>(count) * size);
+  if (count > 0) std::memcpy(FData.get(), Source->ItemPtr(0), static_cast<size_t>(count) * size);
 }
 
 void TDArray::SetItem(int32_t Index, const void *Value) {
@@ -59,7 +58,9 @@ void TDArray::Append(const void *Value) {
   SetItem(FCount - 1, Value);
 }
 
-void TDArray::Clear() { SetCount(0); }
+void TDArray::Clear() {
+  SetCount(0);
+}
 
 void TDArray::Delete(int32_t Index) {
   if (Index + 1 < FCount)
@@ -71,7 +72,8 @@ void TDArray::Delete(int32_t Index) {
 void TDArray::SaveToStream(TStream &Stream) {
   Stream.WriteInt32(FCount);
   Stream.WriteInt32(FElementSize);
-  for (int32_t i = 0; i < FCount; ++i) Stream.WriteBuffer(ItemPtr(i), FElementSize);
+  for (int32_t i = 0; i < FCount; ++i)
+    Stream.WriteBuffer(ItemPtr(i), FElementSize);
 }
 
 void TDArray::LoadFromStream(TStream &Stream) {
@@ -81,12 +83,13 @@ void TDArray::LoadFromStream(TStream &Stream) {
     throw EArrayFormat("Invalid array data in stream: count " + std::to_string(count) +
                        ", element size " + std::to_string(size));
   if (static_cast<int64_t>(count / 64 + 1) * 64 * size > INT32_MAX)
-    throw EArrayFormat("Invalid array data in stream: " + std::to_string(count) +
-                       " elements of " + std::to_string(size) + " bytes is too large");
+    throw EArrayFormat("Invalid array data in stream: " + std::to_string(count) + " elements of " +
+                       std::to_string(size) + " bytes is too large");
   Clear();
   FElementSize = size;
   FCapacity = 0; // forces a block of the new element size
   AdjustCapacity(count);
   FCount = count;
-  for (int32_t i = 0; i < count; ++i) Stream.ReadBuffer(ItemPtr(i), size);
+  for (int32_t i = 0; i < count; ++i)
+    Stream.ReadBuffer(ItemPtr(i), size);
 }

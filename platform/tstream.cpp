@@ -128,14 +128,19 @@ void TMemoryStream::SaveToFile(const std::string &FileName) {
 TFileStream::TFileStream(const std::string &FileName, TMode Mode) : FFileName(FileName) {
   const char *m = "rb";
   switch (Mode) {
-  case fmOpenRead: m = "rb"; break;
+  case fmOpenRead:
+    m = "rb";
+    break;
   case fmOpenWrite:
-  case fmOpenReadWrite: m = "r+b"; break;
-  case fmCreate: m = "w+b"; break;
+  case fmOpenReadWrite:
+    m = "r+b";
+    break;
+  case fmCreate:
+    m = "w+b";
+    break;
   }
   FFile = std::fopen(FileName.c_str(), m);
-  if (!FFile)
-    throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+  if (!FFile) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
 }
 
 TFileStream::~TFileStream() {

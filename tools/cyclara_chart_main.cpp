@@ -27,8 +27,7 @@ int Table(const std::vector<std::string> &args) {
   const int period = opt.count("--period") ? ParseInt(opt["--period"], "--period", 1, 366) : 30;
 
   const TCalendarDate first = WindowStartDate(start, period);
-  if (!IsValidDate(first))
-    throw UsageError("--start: the window would begin before 01.01.0001");
+  if (!IsValidDate(first)) throw UsageError("--start: the window would begin before 01.01.0001");
   const int32_t birthNumber = EncodeDayNumber(born.Year, born.Month, born.Day);
   const int32_t startNumber = EncodeDayNumber(first.Year, first.Month, first.Day);
 
@@ -39,7 +38,8 @@ int Table(const std::vector<std::string> &args) {
   }
 
   std::string out = "day,date";
-  for (const auto &c : Cycles) out += std::string(",") + c.Name;
+  for (const auto &c : Cycles)
+    out += std::string(",") + c.Name;
   out += "\n";
   char buf[64];
   for (int i = 0; i <= period; ++i) {

@@ -1,0 +1,286 @@
+#include "pack/ulzpack.h"
+
+#include "pack/ucrc16.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int HashSlots = 4096;
+constexpr int MaxDistance = 4095;
+constexpr int MinMatch = 3;
+constexpr int MaxMatch = 18;
+constexpr int MinRun = 16;
+constexpr int MaxRun = 4095;
+
+const char *const MsgNil = "LZRW1KH : Src or Dest Stream is Nil!";
+const char *const MsgWrongFormat = "LZRW1KH : Wrong format";
+const char *const MsgCRC = "LZRW1KH : CRC Error!";
+// Damaged blocks: the decoder rejects them instead of leaving its buffers.
+const char *const MsgBeforeStart = "LZRW1KH : Copy reaches before the start of the block!";
+const char *const MsgTooMuch = "LZRW1KH : Block restores more than 32768 bytes!";
+const char *const MsgTruncatedItem = "LZRW1KH : Block ends inside an item!";
+const char *const MsgNoCRC = "LZRW1KH : Stream ends before its CRC!";
+
+std::string BadLengthMessage(int64_t L) {
+  return "LZRW1KH : Block length " + std::to_string(L) + " is out of range!";
+}
+
+int64_t Ticks() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Reads up to Count bytes, as many as Source has: a stream may hand out fewer
+// bytes per call than it holds.
+int64_t ReadUpTo(TStream &Source, uint8_t *Buffer, int64_t Count) {
+  int64_t done = 0;
+  while (done < Count) {
+    const int64_t k = Source.Read(Buffer + done, Count - done);
+    if (k <= 0) break;
+    done += k;
+  }
+  return done;
+}
+
+int32_t Percent(int64_t Part, int64_t Whole) {
+  // Rounded to the nearest integer, halves to even (the default rounding mode).
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(Part) / Whole * 100.0));
+}
+
+inline uint64_t Load64(const uint8_t *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Number of equal leading bytes of a and b (at most Limit, Limit <= 18),
+// eight at a time while both sides have eight bytes left inside the block.
+inline int CommonLength(const uint8_t *a, const uint8_t *b, int Limit) {
+  int m = 0;
+  while (m + 8 <= Limit) {
+    const uint64_t x = Load64(a + m) ^ Load64(b + m);
+    if (x) {
+      if constexpr (std::endian::native == std::endian::little)
+        return m + (std::countr_zero(x) >> 3);
+      else
+        return m + (std::countl_zero(x) >> 3);
+    }
+    m += 8;
+  }
+  while (m < Limit && a[m] == b[m])
+    ++m;
+  return m;
+}
+
+} // namespace
+
+TLZRW1KH::TLZRW1KH() {
+  HashTable = new (std::nothrow) int16_t[HashSlots];
+  if (!HashTable) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
+}
+
+TLZRW1KH::~TLZRW1KH() { delete[] HashTable; }
+
+bool TLZRW1KH::FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &MatchLen) {
+  // At the last two positions the missing bytes count as 0.
+  const unsigned b1 = p + 1 < n ? Src[p + 1] : 0;
+  const unsigned b2 = p + 2 < n ? Src[p + 2] : 0;
+  const unsigned key = ((unsigned(Src[p]) << 4 ^ b1) << 4) ^ b2;
+  const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
+  const int q = HashTable[slot];
+  HashTable[slot] = static_cast<int16_t>(p);
+  if (q < 0 || p - q > MaxDistance) return false;
+  const int limit = std::min(MaxMatch, n - p);
+  const int m = CommonLength(Src + p, Src + q, limit);
+  if (m < MinMatch) return false;
+  MatchPos = q;
+  MatchLen = m;
+  return true;
+}
+
+uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
+  std::memset(HashTable, 0xFF, HashSlots * sizeof(int16_t));
+  Dst[0] = 0x40;
+  int ctrlPos = 1;
+  int out = 3;
+  unsigned ctrl = 0;
+  int items = 0;
+  int p = 0;
+  while (p < n && out <= n) {
+    if (items == 16) {
+      Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
+      Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
+      ctrlPos = out;
+      out += 2;
+      ctrl = 0;
+      items = 0;
+    }
+    const uint8_t b = Src[p];
+    // A run counts only from 16 equal bytes on; shorter runs never matter, so
+    // two 8-byte comparisons rule most positions out at once.
+    int r = 0;
+    if (n - p >= MinRun) {
+      const uint64_t pattern = 0x0101010101010101ull * b;
+      if (Load64(Src + p) == pattern && Load64(Src + p + 8) == pattern) {
+        const int limit = std::min(n - p, MaxRun);
+        r = MinRun;
+        while (r < limit && Src[p + r] == b)
+          ++r;
+      }
+    }
+    if (r >= MinRun) {
+      const int c = r - MinRun;
+      Dst[out] = 0;
+      Dst[out + 1] = static_cast<uint8_t>(c >> 8);
+      Dst[out + 2] = static_cast<uint8_t>(c);
+      Dst[out + 3] = b;
+      out += 4;
+      p += r;
+      ctrl = ctrl << 1 | 1;
+    } else {
+      int q, m;
+      if (FindMatch(Src, p, n, q, m)) {
+        const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
+        Dst[out] = static_cast<uint8_t>(item >> 8);
+        Dst[out + 1] = static_cast<uint8_t>(item);
+        out += 2;
+        p += m;
+        ctrl = ctrl << 1 | 1;
+      } else {
+        Dst[out++] = b;
+        ++p;
+        ctrl <<= 1;
+      }
+    }
+    ++items;
+  }
+  ctrl <<= 16 - items;
+  Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
+  Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
+  if (out > n) {
+    Dst[0] = 0x80;
+    std::memcpy(Dst + 1, Src, static_cast<size_t>(n));
+    return static_cast<uint16_t>(n + 1);
+  }
+  return static_cast<uint16_t>(out);
+}
+
+uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
+  if (L <= 0) return 0;
+  if (L > MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
+  if (Src[0] == 0x80) {
+    std::memcpy(Dst, Src + 1, static_cast<size_t>(L - 1));
+    return static_cast<uint16_t>(L - 1);
+  }
+  if (L < 3) return 0; // a control word without items restores nothing
+  unsigned ctrl = unsigned(Src[1]) << 8 | Src[2];
+  int bits = 16;
+  int i = 3;
+  int o = 0;
+  while (i < L) {
+    if (bits == 0) {
+      // A control word is always followed by at least one item.
+      if (i + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+      ctrl = unsigned(Src[i]) << 8 | Src[i + 1];
+      i += 2;
+      bits = 16;
+    }
+    if (!(ctrl & 0x8000)) {
+      if (o >= MaxBlockInput) throw ELzrw1KHCompressor(MsgTooMuch);
+      Dst[o++] = Src[i++];
+    } else {
+      if (i + 2 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+      const int d = Src[i] << 4 | Src[i + 1] >> 4;
+      if (d == 0) {
+        if (i + 4 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+        const int count = (Src[i + 1] << 8 | Src[i + 2]) + MinRun;
+        if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
+        std::memset(Dst + o, Src[i + 3], static_cast<size_t>(count));
+        o += count;
+        i += 4;
+      } else {
+        const int len = (Src[i + 1] & 0x0F) + MinMatch;
+        if (d > o) throw ELzrw1KHCompressor(MsgBeforeStart);
+        if (len > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
+        // One byte at a time: a copy may overlap the bytes it produces.
+        for (int k = 0; k < len; ++k, ++o)
+          Dst[o] = Dst[o - d];
+        i += 2;
+      }
+    }
+    ctrl <<= 1;
+    --bits;
+  }
+  return static_cast<uint16_t>(o);
+}
+
+void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
+  if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
+  TotalIn = 0;
+  TotalOut = 0;
+  uint32_t crc = 0;
+  const int64_t start = Ticks();
+  const int64_t S = Source->Size();
+  std::vector<uint8_t> in(MaxBlockInput), out(BufferSize);
+  Dest->WriteBuffer("LZRW", 4);
+  for (;;) {
+    const int64_t k = ReadUpTo(*Source, in.data(), MaxBlockInput);
+    if (k <= 0) {
+      Dest->WriteInt32(0);
+      break;
+    }
+    if (!SkipCRC) UpdateCRC(crc, in.data(), k);
+    const int L = CompressBlock(in.data(), out.data(), static_cast<int>(k));
+    TotalIn += static_cast<int32_t>(k);
+    TotalOut += L;
+    LastBlockSize = static_cast<int32_t>(k);
+    if (OnProgress && S > 0) OnProgress(this, Percent(TotalIn, S));
+    Dest->WriteInt32(L);
+    Dest->WriteBuffer(out.data(), L);
+  }
+  Dest->WriteInt32(static_cast<int32_t>(SkipCRC ? 0 : crc));
+  ElapsedSeconds = (Ticks() - start) / 1000.0;
+}
+
+void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
+  if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
+  TotalIn = 0;
+  TotalOut = 0;
+  const int64_t start = Ticks();
+  const int64_t S = Source->Size();
+  std::vector<uint8_t> in(BufferSize), out(BufferSize);
+  char magic[4];
+  Source->ReadBuffer(magic, 4);
+  if (std::memcmp(magic, "LZRW", 4) != 0) throw ELzrw1KHCompressor(MsgWrongFormat);
+  uint32_t crc = 0;
+  for (;;) {
+    const int32_t L = Source->ReadInt32();
+    if (L <= 0) break;
+    if (L > MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
+    const int64_t k = ReadUpTo(*Source, in.data(), L);
+    if (k <= 0) break;
+    if (k != L)
+      throw ELzrw1KHCompressor("LZRW1KH : Problems with reading " + std::to_string(k) +
+                               " bytes red!");
+    const int m = DecompressBlock(in.data(), out.data(), L);
+    if (!SkipCRC) UpdateCRC(crc, out.data(), m);
+    TotalIn += static_cast<int32_t>(k);
+    TotalOut += m;
+    LastBlockSize = m;
+    if (OnProgress && S > 0) OnProgress(this, Percent(TotalIn, S));
+    if (m > 0) Dest->WriteBuffer(out.data(), m);
+  }
+  uint8_t stored[4];
+  if (ReadUpTo(*Source, stored, 4) != 4) throw ELzrw1KHCompressor(MsgNoCRC);
+  const uint32_t storedCrc = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 |
+                             uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
+  if (!SkipCRC && storedCrc != 0 && storedCrc != crc) throw ELzrw1KHCompressor(MsgCRC);
+  ElapsedSeconds = (Ticks() - start) / 1000.0;
+}

@@ -1,0 +1,191 @@
+#include "pack/uwpacker.h"
+
+#include "pack/umultistream.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const MsgError = "Some error accoured!";
+
+#ifdef _WIN32
+constexpr char Sep = '\\';
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+#else
+constexpr char Sep = '/';
+bool IsSep(char c) { return c == '/'; }
+#endif
+
+std::string WithoutTrailingSep(std::string s) {
+  if (!s.empty() && IsSep(s.back())) s.pop_back();
+  return s;
+}
+
+// The components of an entry name: both kinds of slash separate, since either
+// would separate on one platform or the other; empty components are dropped.
+std::vector<std::string> EntryComponents(const std::string &Name) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : Name) {
+    if (c == '\\' || c == '/') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+std::string Describe(const std::exception &e) { return e.what(); }
+
+} // namespace
+
+void TStdErrReporter::Report(const std::string &Text, const std::string &Detail) {
+  std::cerr << Text << '\n';
+  if (!Detail.empty()) std::cerr << "  (" << Detail << ")\n";
+  std::cerr.flush();
+}
+
+TWWWPackCreator::TWWWPackCreator(TPackReporter &Reporter, TResourceOpener Opener)
+    : FReporter(Reporter), FOpener(std::move(Opener)) {}
+
+void TWWWPackCreator::ListFiles(std::vector<std::string> &List, const std::string &Folder,
+                                const std::string &Prefix) {
+  const std::string dir = WithoutTrailingSep(Folder);
+  // The file system's own order differs between file systems (and is not even
+  // stable on some); name order makes archives the same wherever they are made.
+  std::vector<fs::directory_entry> entries;
+  for (const auto &e : fs::directory_iterator(dir.empty() ? std::string(1, Sep) : dir))
+    entries.push_back(e);
+  std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+    return a.path().filename().string() < b.path().filename().string();
+  });
+  for (const auto &e : entries) {
+    const std::string name = e.path().filename().string();
+    // A linked folder is not followed: it may lead back up the tree.
+    if (e.is_directory() && !e.is_symlink())
+      ListFiles(List, dir + Sep + name, Prefix + name + "\\");
+    else if (e.is_regular_file())
+      List.push_back(Prefix + name);
+  }
+}
+
+void TWWWPackCreator::ForceFolders(const std::string &Path) {
+  size_t start = Path.find(":\\");
+  start = start == std::string::npos ? 1 : start + 2;
+  for (size_t i = start; i < Path.size(); ++i) {
+    if (!IsSep(Path[i])) continue;
+    std::error_code ec; // a folder that exists or cannot be made is passed over
+    fs::create_directory(Path.substr(0, i + 1), ec);
+  }
+}
+
+std::string TWWWPackCreator::RefusalOf(const std::string &EntryName) {
+  const std::string quoted = "entry \"" + EntryName + "\"";
+  if (EntryName.find('\0') != std::string::npos) return quoted + " contains a NUL character";
+  if (EntryName.find(':') != std::string::npos)
+    return quoted + " holds a drive letter or colon";
+  if (EntryName.size() >= 2 && (EntryName[0] == '\\' || EntryName[0] == '/') &&
+      (EntryName[1] == '\\' || EntryName[1] == '/'))
+    return quoted + " is an absolute network path";
+  const auto parts = EntryComponents(EntryName);
+  for (const auto &p : parts)
+    if (p == "..") return quoted + " leads out of the target folder";
+  if (parts.empty() || parts.back() == ".") return quoted + " names no file";
+  return "";
+}
+
+bool TWWWPackCreator::PackFolder(const std::string &ArchiveFile, const std::string &Folder) {
+  try {
+    TMultiStream archive;
+    archive.Compressed = true;
+    const std::string D = WithoutTrailingSep(Folder);
+    std::vector<std::string> names;
+    ListFiles(names, D, "\\");
+    std::string entryBase = D;
+    std::replace(entryBase.begin(), entryBase.end(), Sep, '\\');
+    for (const auto &r : names) {
+      archive.AddEntry(entryBase + r);
+      std::string diskPath = D + r;
+      std::replace(diskPath.begin() + std::ptrdiff_t(D.size()), diskPath.end(), '\\', Sep);
+      TFileStream f(diskPath, TFileStream::fmOpenRead);
+      archive.GetStream(archive.Count() - 1).CopyFrom(f, 0);
+    }
+    archive.SaveToFile(ArchiveFile);
+  } catch (const std::exception &e) {
+    FReporter.Report(MsgError, Describe(e));
+    return false;
+  }
+  FReporter.Report("Done, saved into: " + ArchiveFile, "");
+  return true;
+}
+
+bool TWWWPackCreator::UnpackStream(const std::string &Folder, TStream &Source) {
+  try {
+    TMultiStream archive;
+    archive.LoadFromStream(Source);
+    const std::string D = WithoutTrailingSep(Folder);
+    // Every name is checked before the first file is written.
+    std::vector<std::string> targets(size_t(archive.Count()));
+    for (int i = 0; i < archive.Count(); ++i) {
+      const std::string &name = archive.GetName(i);
+      if (name.empty()) continue;
+      const std::string why = RefusalOf(name);
+      if (!why.empty()) throw EStreamError("Refused " + why);
+      // A symbolic link inside the target could carry the file anywhere.
+      std::string path = D;
+      for (const auto &part : EntryComponents(name)) {
+        path += Sep;
+        path += part;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(path, ec)))
+          throw EStreamError("Refused entry \"" + name + "\": it passes through the symbolic link " +
+                             path);
+      }
+      targets[size_t(i)] = path;
+    }
+    for (int i = 0; i < archive.Count(); ++i) {
+      if (targets[size_t(i)].empty()) continue;
+      ForceFolders(targets[size_t(i)]);
+      archive.SaveEntryToFile(i, targets[size_t(i)]);
+    }
+  } catch (const std::exception &e) {
+    FReporter.Report(MsgError, Describe(e));
+    return false;
+  }
+  return true;
+}
+
+bool TWWWPackCreator::UnpackFile(const std::string &Folder, const std::string &ArchiveFile) {
+  std::unique_ptr<TFileStream> f;
+  try {
+    f = std::make_unique<TFileStream>(ArchiveFile, TFileStream::fmOpenRead);
+  } catch (const std::exception &e) {
+    FReporter.Report("Failed to read from " + ArchiveFile, Describe(e));
+    return false;
+  }
+  return UnpackStream(Folder, *f);
+}
+
+bool TWWWPackCreator::UnpackResource(const std::string &Folder, const std::string &ResourceName) {
+  std::unique_ptr<TStream> s;
+  if (FOpener) {
+    try {
+      s = FOpener(ResourceName);
+    } catch (const std::exception &) {
+      s.reset();
+    }
+  }
+  if (!s) {
+    FReporter.Report("Failed to read from resource " + ResourceName, "");
+    return false;
+  }
+  return UnpackStream(Folder, *s);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// TWWWPackCreator: moves small web sites between folder trees and WMST
+// archives. Every operation reports its outcome itself through a reporter (a
+// message box in the program, standard error in the command-line tool) and
+// never passes a failure on; the result only tells the caller whether it
+// worked.
+//
+// Entry names are the folder as the caller gave it, without a trailing
+// separator, then the file's path below it, all joined with backslashes as
+// the format has them ("bioabout\index.html"). On disk they become the
+// platform's paths below the target folder.
+#include "platform/tstream.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TPackReporter {
+public:
+  virtual ~TPackReporter() = default;
+  // Text is the message as the user sees it; Detail, possibly empty, the
+  // underlying cause for those who want to know more.
+  virtual void Report(const std::string &Text, const std::string &Detail) = 0;
+};
+
+// Prints Text (and the detail on a second line) to standard error.
+class TStdErrReporter : public TPackReporter {
+public:
+  void Report(const std::string &Text, const std::string &Detail) override;
+};
+
+// Opens the program's raw-data resource of the given name (matched without
+// regard to case) as a stream, or gives nullptr when there is none.
+using TResourceOpener = std::function<std::unique_ptr<TStream>(const std::string &Name)>;
+
+class TWWWPackCreator {
+public:
+  explicit TWWWPackCreator(TPackReporter &Reporter, TResourceOpener Opener = {});
+
+  // Packs every file under Folder into a new compressed archive file.
+  bool PackFolder(const std::string &ArchiveFile, const std::string &Folder);
+  bool UnpackFile(const std::string &Folder, const std::string &ArchiveFile);
+  bool UnpackResource(const std::string &Folder, const std::string &ResourceName);
+  // Reads the whole archive first, checks every entry name, and only then
+  // writes files: a damaged or hostile archive writes nothing at all.
+  bool UnpackStream(const std::string &Folder, TStream &Source);
+
+  // Appends Prefix + the path (joined with backslashes) of every regular file
+  // below Folder, each folder's entries in name order.
+  static void ListFiles(std::vector<std::string> &List, const std::string &Folder,
+                        const std::string &Prefix);
+  // Creates every folder along the file path Path, not its last component;
+  // folders that cannot be created are passed over.
+  static void ForceFolders(const std::string &Path);
+  // Why an entry name may not be unpacked (it would leave the target folder
+  // or names no file), or "" when it may.
+  static std::string RefusalOf(const std::string &EntryName);
+
+private:
+  TPackReporter &FReporter;
+  TResourceOpener FOpener;
+};

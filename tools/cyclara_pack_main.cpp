@@ -1,0 +1,100 @@
+// cyclara-pack: WMST archives and LZRW1-KH chunk streams from the command line.
+//
+//   cyclara-pack pack ARCHIVE FOLDER       every file under FOLDER into ARCHIVE
+//   cyclara-pack unpack ARCHIVE FOLDER     ARCHIVE's files into FOLDER
+//   cyclara-pack list ARCHIVE              size <tab> name, one line per entry
+//   cyclara-pack compress INPUT OUTPUT     one chunk stream with its CRC
+//   cyclara-pack decompress INPUT OUTPUT   and back, checking the CRC
+//
+// Exit status 0 on success, 1 on failure (the message on standard error),
+// 2 on wrong usage.
+#include "pack/ulzpack.h"
+#include "pack/umultistream.h"
+#include "pack/uwpacker.h"
+#include "platform/tstream.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const Usage = "usage: cyclara-pack pack ARCHIVE FOLDER\n"
+                          "       cyclara-pack unpack ARCHIVE FOLDER\n"
+                          "       cyclara-pack list ARCHIVE\n"
+                          "       cyclara-pack compress INPUT OUTPUT\n"
+                          "       cyclara-pack decompress INPUT OUTPUT\n"
+                          "       cyclara-pack --help\n";
+
+int Fail(const std::string &Message) {
+  std::cerr << Message << '\n';
+  return 1;
+}
+
+int List(const std::string &ArchiveFile) {
+  std::unique_ptr<TFileStream> f;
+  try {
+    f = std::make_unique<TFileStream>(ArchiveFile, TFileStream::fmOpenRead);
+  } catch (const std::exception &) {
+    return Fail("Failed to read from " + ArchiveFile);
+  }
+  try {
+    TMultiStream archive;
+    archive.LoadFromStream(*f);
+    for (int i = 0; i < archive.Count(); ++i)
+      std::cout << archive.GetStream(i).Size() << '\t' << archive.GetName(i) << '\n';
+  } catch (const std::exception &e) {
+    return Fail(e.what());
+  }
+  return 0;
+}
+
+// Compresses or restores one chunk stream; a failed run leaves no output file.
+int Transcode(bool Compress, const std::string &Input, const std::string &Output) {
+  std::unique_ptr<TFileStream> in;
+  try {
+    in = std::make_unique<TFileStream>(Input, TFileStream::fmOpenRead);
+  } catch (const std::exception &) {
+    return Fail("Failed to read from " + Input);
+  }
+  try {
+    TLZRW1KH codec;
+    codec.SkipCRC = false;
+    try {
+      TFileStream out(Output, TFileStream::fmCreate);
+      if (Compress)
+        codec.CompressStream(in.get(), &out);
+      else
+        codec.DecompressStream(in.get(), &out);
+    } catch (const EFOpenError &) {
+      throw;
+    } catch (...) {
+      std::remove(Output.c_str());
+      throw;
+    }
+  } catch (const std::exception &e) {
+    return Fail(e.what());
+  }
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << Usage;
+    return 0;
+  }
+  const std::string cmd = args.empty() ? "" : args[0];
+  TStdErrReporter reporter;
+  TWWWPackCreator packer(reporter);
+  if (cmd == "pack" && args.size() == 3) return packer.PackFolder(args[1], args[2]) ? 0 : 1;
+  if (cmd == "unpack" && args.size() == 3) return packer.UnpackFile(args[2], args[1]) ? 0 : 1;
+  if (cmd == "list" && args.size() == 2) return List(args[1]);
+  if (cmd == "compress" && args.size() == 3) return Transcode(true, args[1], args[2]);
+  if (cmd == "decompress" && args.size() == 3) return Transcode(false, args[1], args[2]);
+  std::cerr << Usage;
+  return 2;
+}
