@@ -1,5 +1,11 @@
 #include "bio/ubdrawer.h"
 
+#include "bio/udate.h"
+
+#include <QLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
 #include <cmath>
 
 double BioCycleValue(double Index, double Age, double Period) {
@@ -16,4 +22,280 @@ void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t BirthNumber, int32
   for (int32_t i = 0; i <= Days; ++i)
     Points.Add(1, static_cast<double>(i),
                BioCycleValue(static_cast<double>(i), static_cast<double>(age), Period));
+}
+
+// ---------------------------------------------------------------------------
+// TwoDigits
+
+QString TwoDigits(int32_t N) {
+  QString s = QString::number(N);
+  while (s.size() < 2) s.prepend(QLatin1Char('0'));
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// TBioAxesDrawer
+
+TBioAxesDrawer::TBioAxesDrawer(QObject *Owner) : TDrawer(Owner) {}
+
+void TBioAxesDrawer::Draw() {
+  if (FDrawLocked) return;
+  TDrawer::Draw();
+  if (!FVisible || !FOutput) return;
+  TBaseOutput &out = *FOutput;
+  const bool bw = FBWColors;
+  const TColor grey = bw ? clBlack : BioGrey;
+  const TColor purple = bw ? clBlack : BioPurple;
+  const TColor navy = bw ? clBlack : BioNavy;
+  const int32_t W = FTransform.Width, H = FTransform.Height;
+
+  const int32_t S = EncodeDayNumber(FStartYear, FStartMonth, FStartDay);
+  const int32_t M = EncodeDayNumber(FMarkYear, FMarkMonth, FMarkDay);
+
+  // The frame; its right and bottom sides run along x = W and y = H, just
+  // outside the drawing area.
+  out.SetPenColor(grey);
+  out.MoveTo(0, 0);
+  out.LineTo(W, 0);
+  out.LineTo(W, H);
+  out.LineTo(0, H);
+  out.LineTo(0, 0);
+
+  // The highlighted column, also when it lies outside the window (the output
+  // clips the fill away then). Its width is the width of every day label.
+  const TPoint A = WorldToPixel(M - S, 12.0);
+  const TPoint B = WorldToPixel(M - S + 1, -14.0);
+  const int32_t dayW = B.X - A.X;
+  out.SetBrushStyle(static_cast<uint8_t>(TBrushStyle::bsSolid));
+  out.FillRect({A.X, A.Y + 1, B.X, B.Y}, BioSilver);
+  out.SetBrushStyle(static_cast<uint8_t>(TBrushStyle::bsClear)); // labels without background
+
+  WorldLine(0, 0, FPeriod + 10, 0);  // the zero line
+  WorldLine(0, -11, 100, -11);       // curves above, date labels below
+
+  TFont *font = out.GetFont();
+  for (int32_t i = 0; i <= FPeriod; ++i) {
+    const int32_t D = S + i;
+    int32_t y = 0, m = 0, d = 0;
+    DecodeDayNumber(D, y, m, d);
+
+    const TPoint L = WorldToPixel(i + 0.1, -11.1);
+    const QString day = TwoDigits(d);
+    if (font) font->SetSize(D == M ? 10 : 8);
+    const int32_t off = (dayW - out.TextWidth(day)) / 4; // toward zero
+    if (i != FPeriod) out.TextOut(L.X + off, L.Y, day);
+    if (font) font->SetSize(8);
+
+    if (d == 1) {
+      // A month begins on day i: its label goes below the day number, at
+      // world y = -12.1 unless the day number reaches further down.
+      const TPoint Q = WorldToPixel(i + 0.1, -12.1);
+      int32_t top = L.Y + out.TextHeight(day) + 1;
+      if (top < Q.Y) top = Q.Y;
+      if (i != FPeriod) out.TextOut(L.X, top, TwoDigits(m) + QLatin1Char('.') + QString::number(y));
+      out.SetPenColor(purple);
+      WorldLine(i, -14, i, 12);
+      out.SetPenColor(grey);
+    } else {
+      WorldLine(i, -12, i, 12);
+    }
+
+    if (D == M || D == M + 1) {
+      // An edge of the highlighted column: a navy line two pixels wide.
+      out.SetPenColor(navy);
+      const TPoint E = WorldToPixel(i, -14);
+      const TPoint F = WorldToPixel(i, 12);
+      PixelLine(E.X - 1, E.Y, F.X - 1, F.Y);
+      PixelLine(E.X, E.Y, F.X, F.Y);
+      out.SetPenColor(grey);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TBioLineDrawer
+
+TBioLineDrawer::TBioLineDrawer(QObject *Owner) : TLine(Owner) { FMarkerSize = 3; }
+
+std::vector<TWorldPoint> BioZeroCrossings(TPoints &Points) {
+  std::vector<TWorldPoint> marks;
+  const int32_t n = Points.Count();
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const double y0 = Points.GetY(i), y1 = Points.GetY(i + 1);
+    if (!((y0 >= 0 && y1 <= 0) || (y0 <= 0 && y1 >= 0))) continue;
+    if (std::fabs(y0) < 0.05)
+      marks.push_back({Points.GetX(i), y0});
+    else if (std::fabs(y1) < 0.05)
+      marks.push_back({Points.GetX(i + 1), y1});
+    else
+      marks.push_back({(Points.GetX(i) + Points.GetX(i + 1)) / 2, 0.0});
+  }
+  return marks;
+}
+
+void TBioLineDrawer::Draw() {
+  if (FDrawLocked) return;
+  // The markers always take the line's colour; the pen left behind by the
+  // line (red, or black in black-and-white mode) draws the crossing marks.
+  if (FBWColors) {
+    FMarkerColor = clBlack;
+    if (FOutput) FOutput->SetPenColor(clBlack);
+  } else {
+    FMarkerColor = FLineColor;
+    if (FOutput) FOutput->SetPenColor(clRed);
+  }
+  TLine::Draw();
+  if (!FVisible || !FOutput || !ShowZeroCrossings) return;
+  if (FPoints->Count() < 2) return;
+  for (const TWorldPoint &p : BioZeroCrossings(*FPoints)) {
+    const TPoint px = WorldToPixel(p.X, p.Y);
+    DrawMarkerAt(px.X, px.Y, msDiamond, 5);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TBioLegendDrawer
+
+TBioLegendDrawer::TBioLegendDrawer(QObject *Owner) : TDrawer(Owner) { FLayer = 0; }
+
+void TBioLegendDrawer::AddCurve(TBioLineDrawer *Curve, const QString &Name) {
+  FCurves.push_back(Curve);
+  FNames.append(Name);
+}
+
+void TBioLegendDrawer::Draw() {
+  if (FDrawLocked) return;
+  TDrawer::Draw();
+  if (!FVisible || !FOutput) return;
+  TBaseOutput &out = *FOutput;
+  const int32_t W = FTransform.Width;
+
+  // One text line more than there are rows: the box's bottom margin.
+  int32_t n = 1;
+  for (TBioLineDrawer *c : FCurves)
+    if (c && c->Visible()) ++n;
+
+  if (TFont *font = out.GetFont()) {
+    font->SetColor(clBlack);
+    font->SetSize(8);
+    font->SetName(QStringLiteral("Arial"));
+  }
+  const int32_t th = out.TextHeight(QStringLiteral("RED"));
+  int32_t maxW = 0;
+  for (const QString &name : FNames) maxW = std::max(maxW, out.TextWidth(name));
+
+  const int32_t L = W - maxW - 45, T = 5, R = W - 5, B = 5 + th * n;
+  out.FillRect({L + 1, T + 1, R + 1, B + 1}, clBlack); // shadow
+  out.FillRect({L, T, R, B}, BioGrey);                 // border
+  out.FillRect({L + 1, T + 1, R - 1, B - 1}, clWhite);
+
+  const int32_t textX = L + 31;
+  int32_t rowY = T + 6;
+  for (size_t i = 0; i < FCurves.size(); ++i) {
+    TBioLineDrawer *c = FCurves[i];
+    if (!c || !c->Visible()) continue;
+    out.SetPenColor(FBWColors ? clBlack : c->LineColor());
+    const int32_t ym = rowY + th / 2;
+    PixelLine(L + 6, ym, L + 26, ym);
+    DrawMarker(&out, L + 16, ym, c->MarkerStyle(), 2);
+    out.TextOut(textX, rowY, i < static_cast<size_t>(FNames.size()) ? FNames[int(i)] : QString());
+    rowY += th;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TMainBio
+
+namespace {
+
+struct TCurveSetting {
+  TColor LineColor;
+  int32_t MarkerStyle;
+  bool Visible;
+};
+
+// Indexed as the cycle table; the names come from there.
+constexpr TCurveSetting CurveSettings[CycleCount] = {
+    {0xFF0000, msSquare, true},         // Physical: blue
+    {0x0000FF, msCircle, true},         // Sensitivity: red
+    {0x008000, msDiagCross, true},      // Intellectual: green
+    {0x000080, msTriangleRight, false}, // Intuitional: maroon
+    {0x800080, msTriangleUp, false},    // Aesthetic: purple
+    {0x808000, msTriangleDown, false},  // Self-awareness: teal
+    {0x800000, msFilledSquare, false},  // Spiritual: navy
+};
+
+constexpr int PanelHelpContext = 1005;
+
+} // namespace
+
+TMainBio::TMainBio(QWidget *HostPanel) {
+  auto *panel = new TStdPanel(nullptr);
+  FPanel = panel;
+  panel->SetColor(clWhite);
+  // No framework axes and no border: the plot area is the whole panel.
+  panel->SetAxisVisible(false);
+  panel->SetBorderWidth(0);
+  if (HostPanel) {
+    // The panel fills its host and follows its size.
+    panel->setParent(HostPanel);
+    QLayout *layout = HostPanel->layout();
+    if (!layout) {
+      layout = new QVBoxLayout(HostPanel);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(0);
+    }
+    layout->addWidget(panel);
+    panel->setGeometry(HostPanel->contentsRect());
+    panel->show();
+  }
+  panel->setProperty("HelpContext", PanelHelpContext);
+  // Only stored; nothing is painted yet.
+  panel->SetX0(0);
+  panel->SetY0(-14);
+  panel->SetY1(12);
+  panel->SetX1(30);
+
+  FLegend = new TBioLegendDrawer(panel);
+  FAxesDrawer = new TBioAxesDrawer(panel);
+  panel->Drawers().Add(FAxesDrawer);
+  for (int32_t i = 0; i < CycleCount; ++i) {
+    auto *curve = new TBioLineDrawer(panel);
+    curve->SetLineColor(CurveSettings[i].LineColor);
+    curve->SetMarkerStyle(CurveSettings[i].MarkerStyle);
+    curve->SetMarkerSize(3);
+    curve->ShowZeroCrossings = true;
+    curve->SetVisible(CurveSettings[i].Visible);
+    FBioLines[i] = curve;
+    FLegend->AddCurve(curve, QString::fromLatin1(Cycles[i].Name));
+  }
+  for (TBioLineDrawer *curve : FBioLines) panel->Drawers().Add(curve);
+  panel->Drawers().Add(FLegend);
+}
+
+TMainBio::~TMainBio() {
+  // The host widget may have destroyed the panel (and its drawers) already.
+  delete FPanel.data();
+}
+
+void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthDay,
+                           int32_t StartYear, int32_t StartMonth, int32_t StartDay, int32_t Period,
+                           int32_t MarkYear, int32_t MarkMonth, int32_t MarkDay) {
+  if (!FPanel) return;
+  const int32_t B = EncodeDayNumber(BirthYear, BirthMonth, BirthDay);
+  const int32_t S = EncodeDayNumber(StartYear, StartMonth, StartDay);
+
+  FAxesDrawer->FStartYear = StartYear;
+  FAxesDrawer->FStartMonth = StartMonth;
+  FAxesDrawer->FStartDay = StartDay;
+  FAxesDrawer->FPeriod = Period;
+  FAxesDrawer->FMarkYear = MarkYear;
+  FAxesDrawer->FMarkMonth = MarkMonth;
+  FAxesDrawer->FMarkDay = MarkDay;
+
+  // Hidden curves too, so switching one on needs no recalculation.
+  for (int32_t i = 0; i < CycleCount; ++i) FBioLines[i]->Sample(B, S, Cycles[i].Period, Period);
+
+  FPanel->SetX1(Period); // one world unit a day; X0 0, Y0 -14, Y1 12 stay
+  FPanel->Redraw();
 }

@@ -1,5 +1,6 @@
 // cyclara-chart: the biorhythm engine from a terminal.
 //   table  prints the chart's samples as CSV.
+//   render draws the main window's chart into an image file (chart_render.cpp).
 #include "bio/ubdrawer.h"
 #include "bio/udate.h"
 #include "tools/chart_args.h"
@@ -13,10 +14,18 @@ namespace {
 
 const char *Usage =
     "usage: cyclara-chart table --born DD.MM.YYYY --start DD.MM.YYYY [--period N]\n"
+    "       cyclara-chart render --born DD.MM.YYYY --start DD.MM.YYYY [--period N]\n"
+    "                            [--cycles LIST] [--bw] [--size WxH] --output FILE\n"
     "\n"
     "  table   print the samples of the seven cycles as CSV, one row per day of the\n"
     "          window: the start date moved back by half the period, N + 1 rows.\n"
-    "          --period is 1 to 366 days (default 30).\n";
+    "          --period is 1 to 366 days (default 30).\n"
+    "  render  draw the chart of the main window for these dates into FILE (PNG, BMP\n"
+    "          or JPG by its extension), the start date highlighted in the middle.\n"
+    "          --cycles: visible cycle indexes 0..6, comma-separated (default 0,1,2;\n"
+    "          0 Physical, 1 Sensitivity, 2 Intellectual, 3 Intuitional, 4 Aesthetic,\n"
+    "          5 Self-awareness, 6 Spiritual); --bw: black-and-white; --size: pixels\n"
+    "          (default 640x384, the chart of the main window at its default size).\n";
 
 int Table(const std::vector<std::string> &args) {
   auto opt = ParseOptions(args, {"--born", "--start", "--period"});
@@ -58,6 +67,9 @@ int Table(const std::vector<std::string> &args) {
 
 } // namespace
 
+// tools/chart_render.cpp; creates the application object it needs from Argc and Argv.
+int Render(const std::vector<std::string> &Args, int &Argc, char **Argv);
+
 int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
@@ -77,6 +89,7 @@ int main(int argc, char **argv) {
     }
   try {
     if (cmd == "table") return Table(args);
+    if (cmd == "render") return Render(args, argc, argv);
     throw UsageError("unknown command: " + cmd);
   } catch (const UsageError &e) {
     std::cerr << "cyclara-chart: " << e.what() << "\n";

@@ -1,0 +1,26 @@
+// The process entry of Cyclara: one instance per user, fixed format settings,
+// the main window.
+#include "app/main.h"
+#include "app/uformats.h"
+#include "app/umessage.h"
+#include "platform/usingleinstance.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  FixFormatSettings();
+
+  TSingleInstance instance(TSingleInstance::DefaultName());
+  if (!instance.Claim()) {
+    // The running instance has been asked to show its window.
+    ShowMessage(nullptr, "You already have Cyclara running!");
+    return 0;
+  }
+
+  TFMain window;
+  QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
+                   &TFMain::ShowAndRaise);
+  window.show();
+  return app.exec();
+}

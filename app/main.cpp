@@ -1,0 +1,441 @@
+#include "app/main.h"
+
+#include "app/fvis.h"
+#include "app/ufonts.h"
+#include "app/uformats.h"
+#include "app/umessage.h"
+#include "app/uregdata.h"
+#include "app/uupdown.h"
+#include "app/uutil.h"
+#include "bio/udate.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#ifndef CYCLARA_VERSION
+#define CYCLARA_VERSION "0.0.0.0"
+#endif
+
+const char *const HomePageAddress = "https://cyclara.tarnwell.example/";
+
+namespace {
+
+constexpr int MainHelpContext = 1000;
+constexpr int PanelHelpContext = 1005;
+const QDate DefaultBirthDate(1969, 1, 13);
+
+TCalendarDate ToCalendar(const QDate &Date) { return {Date.year(), Date.month(), Date.day()}; }
+
+// Every control of the bottom bar: position in Panel1 and size. Labels size
+// themselves (width and height 0).
+struct TPlace {
+  const char *Name;
+  int X, Y, W, H;
+};
+constexpr TPlace BottomBar[] = {
+    {"Button1", 8, 6, 75, 43},     {"Label1", 88, 7, 0, 0},       {"DateBorn", 152, 4, 89, 21},
+    {"fpbut", 152, 24, 89, 20},    {"Label2", 248, 7, 0, 0},      {"DateStart", 312, 4, 89, 21},
+    {"Current", 312, 24, 89, 20},  {"SevMin", 404, 4, 53, 20},    {"OneMinus", 404, 24, 53, 20},
+    {"SevPlus", 452, 4, 53, 20},   {"OnePlus", 452, 24, 53, 20},  {"Label3", 512, 7, 0, 0},
+    {"Period", 560, 4, 41, 21},    {"UpDownPeriod", 601, 4, 15, 21}, {"CustBut", 508, 24, 109, 20},
+};
+constexpr int BottomBarHeight = 55;
+
+QFrame *MakePanel(QWidget *Parent, const char *Name) {
+  auto *panel = new QFrame(Parent);
+  panel->setObjectName(Name);
+  panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  panel->setLineWidth(1);
+  // Panels keep the button-face colour, not the window's grey.
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+  panel->setPalette(palette);
+  return panel;
+}
+
+QDateEdit *MakeDateField(QWidget *Parent, const char *Name) {
+  auto *field = new QDateEdit(Parent);
+  field->setObjectName(Name);
+  field->setDisplayFormat(TFormatSettings::ShortDateFormat);
+  field->setCalendarPopup(true);
+  field->calendarWidget()->setWindowTitle("Date");
+  return field;
+}
+
+} // namespace
+
+TChartRequest ChartRequestFor(const QDate &Born, const QDate &Start, int32_t Period) {
+  const TCalendarDate start = ToCalendar(Start);
+  return {ToCalendar(Born), WindowStartDate(start, Period), Period, start};
+}
+
+QString ProgramVersionText() {
+  // The build's version, filled up to four numbers.
+  QStringList parts = QString(CYCLARA_VERSION).split('.', Qt::SkipEmptyParts);
+  while (parts.size() < 4)
+    parts << "0";
+  QStringList numbers;
+  for (int i = 0; i < 4; ++i)
+    numbers << QString::number(parts[i].toUInt() & 0xFFFF);
+  return numbers.join('.');
+}
+
+int HelpContextOf(const QWidget *Widget) {
+  for (const QWidget *w = Widget; w; w = w->parentWidget()) {
+    const QVariant context = w->property("HelpContext");
+    if (context.isValid() && context.toInt() != 0) return context.toInt();
+  }
+  return 0;
+}
+
+TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
+    : QMainWindow(Parent), FSettings(std::move(Settings)) {
+  setObjectName("FMain");
+  setWindowTitle(ApplicationTitle);
+  setFont(ShellFont(11));
+  setProperty("HelpContext", MainHelpContext);
+  BuildControls();
+  BuildMenus();
+  FormCreate();
+}
+
+TFMain::~TFMain() = default;
+
+void TFMain::BuildControls() {
+  // The window's own background, the system's grey-text colour, lies behind
+  // the two panels; the menu bar and the status bar keep theirs.
+  auto *client = new QWidget(this);
+  client->setAutoFillBackground(true);
+  QPalette palette = client->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Disabled, QPalette::WindowText));
+  client->setPalette(palette);
+  auto *layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  Panel2 = MakePanel(client, "Panel2");
+  Panel1 = MakePanel(client, "Panel1");
+  Panel1->setFixedHeight(BottomBarHeight);
+  Panel1->setProperty("HelpContext", PanelHelpContext);
+  layout->addWidget(Panel2, 1);
+  layout->addWidget(Panel1);
+  setCentralWidget(client);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(true);
+  StatusText = new QLabel(" Welcome to Cyclara", StatusBar1);
+  StatusText->setObjectName("StatusText");
+  StatusBar1->addWidget(StatusText, 1);
+  setStatusBar(StatusBar1);
+
+  const QFont labelFont = ShellFont(13);
+  auto button = [this](const char *Name, const char *Text) {
+    auto *b = new QPushButton(Text, Panel1);
+    b->setObjectName(Name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  auto label = [this, &labelFont](const char *Name, const char *Text) {
+    auto *l = new QLabel(Text, Panel1);
+    l->setObjectName(Name);
+    l->setFont(labelFont);
+    return l;
+  };
+  Button1 = button("Button1", "Calculate");
+  Label1 = label("Label1", "Birth Date");
+  DateBorn = MakeDateField(Panel1, "DateBorn");
+  fpbut = button("fpbut", "Manager...");
+  Label2 = label("Label2", "Start Date");
+  DateStart = MakeDateField(Panel1, "DateStart");
+  Current = button("Current", "Set Today!");
+  SevMin = button("SevMin", "-7 Days");
+  OneMinus = button("OneMinus", "-1 Day");
+  SevPlus = button("SevPlus", "+7 Days");
+  OnePlus = button("OnePlus", "+1 Day");
+  Label3 = label("Label3", "Period");
+  Period = new QLineEdit(Panel1);
+  Period->setObjectName("Period");
+  UpDownPeriod = new TUpDown(Panel1);
+  UpDownPeriod->setObjectName("UpDownPeriod");
+  UpDownPeriod->SetRange(10, 60);
+  UpDownPeriod->SetIncrement(5);
+  UpDownPeriod->SetPosition(30);
+  UpDownPeriod->SetAssociate(Period);
+  CustBut = button("CustBut", "Customize");
+  CustBut->setFont(ShellFont(11, true));
+
+  for (const TPlace &place : BottomBar) {
+    auto *w = Panel1->findChild<QWidget *>(place.Name, Qt::FindDirectChildrenOnly);
+    Q_ASSERT(w);
+    if (place.W > 0) w->setGeometry(place.X, place.Y, place.W, place.H);
+    else {
+      w->adjustSize();
+      w->move(place.X, place.Y);
+    }
+  }
+
+  connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
+  connect(DateBorn->calendarWidget(), &QCalendarWidget::clicked, this,
+          &TFMain::DateBornAcceptDate);
+  connect(DateBorn->calendarWidget(), &QCalendarWidget::activated, this,
+          &TFMain::DateBornAcceptDate);
+  connect(DateStart->calendarWidget(), &QCalendarWidget::clicked, this,
+          &TFMain::DateStartAcceptDate);
+  connect(DateStart->calendarWidget(), &QCalendarWidget::activated, this,
+          &TFMain::DateStartAcceptDate);
+  connect(UpDownPeriod, &TUpDown::MouseUp, this, &TFMain::UpDownPeriodMouseUp);
+  connect(SevMin, &QPushButton::clicked, this, &TFMain::SevMinClick);
+  connect(SevPlus, &QPushButton::clicked, this, &TFMain::SevPlusClick);
+  connect(OneMinus, &QPushButton::clicked, this, &TFMain::OneMinusClick);
+  connect(OnePlus, &QPushButton::clicked, this, &TFMain::OnePlusClick);
+  connect(Current, &QPushButton::clicked, this, &TFMain::CurrentClick);
+  connect(CustBut, &QPushButton::clicked, this, &TFMain::CustButClick);
+  connect(fpbut, &QPushButton::clicked, this, &TFMain::fpbutClick);
+
+  auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::WindowShortcut);
+  connect(help, &QShortcut::activated, this, &TFMain::HelpRequested);
+}
+
+void TFMain::BuildMenus() {
+  QMenuBar *bar = menuBar();
+  bar->setObjectName("MainMenu1");
+  auto menu = [](QMenu *m, const char *Name) {
+    m->setObjectName(Name);
+    return m;
+  };
+  auto item = [this](QMenu *m, const char *Name, const char *Text, auto Slot) {
+    QAction *a = m->addAction(Text);
+    a->setObjectName(Name);
+    connect(a, &QAction::triggered, this, Slot);
+    return a;
+  };
+  auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
+
+  File1 = menu(bar->addMenu("&File"), "File1");
+  SaveAs1 = menu(File1->addMenu(icon(QStyle::SP_DialogSaveButton), "&Save As..."), "SaveAs1");
+  SaveAsPNG = SaveAs1->addAction("PNG");
+  SaveAsBMP = SaveAs1->addAction("BMP");
+  SaveAsJPG = SaveAs1->addAction("JPG");
+  for (QAction *a : {SaveAsPNG, SaveAsBMP, SaveAsJPG}) {
+    a->setObjectName("SaveAs" + a->text());
+    connect(a, &QAction::triggered, this, [this, a] { SaveAs1Click(a->text()); });
+  }
+  File1->addSeparator();
+  PrintPreview1 = menu(File1->addMenu("Print..."), "PrintPreview1");
+  PrintBW = PrintPreview1->addAction("Black && White");
+  PrintBW->setObjectName("PrintBW");
+  connect(PrintBW, &QAction::triggered, this, [this] { PrintPreview1Click(true); });
+  PrintColor = PrintPreview1->addAction("Color");
+  PrintColor->setObjectName("PrintColor");
+  connect(PrintColor, &QAction::triggered, this, [this] { PrintPreview1Click(false); });
+  Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
+  File1->addSeparator();
+  Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
+  Exit1->setIcon(icon(QStyle::SP_DialogCloseButton));
+
+  Edit1 = menu(bar->addMenu("&Edit"), "Edit1");
+  Copytoclipboard1 = item(Edit1, "Copytoclipboard1", "&Copy", &TFMain::Copytoclipboard1Click);
+
+  Biorhythm1 = menu(bar->addMenu("&Biorhythm"), "Biorhythm1");
+  New1 = item(Biorhythm1, "New1", "Display Report...", &TFMain::New1Click);
+  DisplayCompatibilityReport1 =
+      item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
+           &TFMain::DisplayCompatibilityReport1Click);
+  Biorhythm1->addSeparator();
+  Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
+
+  Help1 = menu(bar->addMenu("&Help"), "Help1");
+  HowToUseHelp1 = item(Help1, "HowToUseHelp1", "How To Use Help", &TFMain::HowToUseHelp1Click);
+  BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding",
+                                &TFMain::BiorythmUnderstanging1Click);
+  BiorythmUnderstanging1->setProperty("HelpContext", MainHelpContext);
+  BiorythmUnderstanging1->setIcon(icon(QStyle::SP_DialogHelpButton));
+  Help1->addSeparator();
+  VisitHomepage1 = item(Help1, "VisitHomepage1", "Visit Homepage", &TFMain::VisitHomepage1Click);
+  Help1->addSeparator();
+  About1 = item(Help1, "About1", "&About", &TFMain::About1Click);
+  About1->setIcon(icon(QStyle::SP_MessageBoxInformation));
+
+  // Two menus the program never shows.
+  Maintenance1 = menu(bar->addMenu("Maintenance"), "Maintenance1");
+  CreateHelp1 = item(Maintenance1, "CreateHelp1", "&Create Help", &TFMain::CreateHelp1Click);
+  TestRun1 = item(Maintenance1, "TestRun1", "Test Run", &TFMain::TestRun1Click);
+  Maintenance1->menuAction()->setVisible(false);
+  Debug1 = menu(bar->addMenu("Debug"), "Debug1");
+  DateTester1 = item(Debug1, "DateTester1", "Date Tester", &TFMain::DateTester1Click);
+  Debug1->menuAction()->setVisible(false);
+}
+
+void TFMain::FormCreate() {
+  // The default printer prints landscape; without a printer nothing happens.
+  FPrinter = std::make_unique<QPrinter>();
+  FPrinter->setPageOrientation(QPageLayout::Landscape);
+
+  // Panel1 needs no double-buffering switch: Qt composes every widget's
+  // repaint off screen.
+
+  if (!FSettings) FSettings = std::make_unique<TRegData>();
+
+  const int32_t born = FSettings->ReadInt("LBorn");
+  QDate birth = DefaultBirthDate;
+  if (born > 0) {
+    int32_t y = 0, m = 0, d = 0;
+    DecodeDayNumber(born, y, m, d);
+    // A hand-edited value may lie beyond what the field can show.
+    const QDate decoded(y, m, d);
+    if (decoded.isValid() && decoded >= DateBorn->minimumDate() &&
+        decoded <= DateBorn->maximumDate())
+      birth = decoded;
+  }
+  DateBorn->setDate(birth);
+  DateStart->setDate(QDate::currentDate());
+
+  int32_t x = FSettings->ReadInt("XPos");
+  int32_t y = FSettings->ReadInt("YPos");
+  if (x == -1 || y == -1) x = y = 0;
+  move(x, y);
+
+  int32_t w = FSettings->ReadInt("XW");
+  int32_t h = FSettings->ReadInt("YW");
+  if (w < 0 || h < 0) {
+    w = 640;
+    h = 480;
+  }
+  resize(w, h);
+
+  // The chart view is built in Panel2 here.
+
+  UpdateChart();
+}
+
+TChartRequest TFMain::CurrentChartRequest() const {
+  return ChartRequestFor(DateBorn->date(), DateStart->date(), UpDownPeriod->Position());
+}
+
+void TFMain::UpdateChart() {
+  const TChartRequest request = CurrentChartRequest();
+  emit ChartUpdated(request);
+}
+
+void TFMain::ShowAndRaise() {
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+QFileDialog *TFMain::SaveDialog() {
+  if (!sd1) {
+    sd1 = new QFileDialog(this);
+    sd1->setObjectName("sd1");
+    sd1->setAcceptMode(QFileDialog::AcceptSave);
+    sd1->setDirectory(".");
+  }
+  return sd1;
+}
+
+void TFMain::Button1Click() { UpdateChart(); }
+
+void TFMain::DateBornAcceptDate(const QDate &Date) {
+  DateBorn->setDate(Date);
+  UpdateChart();
+}
+
+void TFMain::DateStartAcceptDate(const QDate &Date) {
+  DateStart->setDate(Date);
+  UpdateChart();
+}
+
+void TFMain::UpDownPeriodMouseUp() { UpdateChart(); }
+
+void TFMain::MoveStartDate(int Days) {
+  DateStart->setDate(DateStart->date().addDays(Days));
+  UpdateChart();
+}
+
+void TFMain::SevMinClick() { MoveStartDate(-7); }
+void TFMain::SevPlusClick() { MoveStartDate(7); }
+void TFMain::OneMinusClick() { MoveStartDate(-1); }
+void TFMain::OnePlusClick() { MoveStartDate(1); }
+
+void TFMain::CurrentClick() {
+  DateStart->setDate(QDate::currentDate());
+  UpdateChart();
+}
+
+void TFMain::CustButClick() {
+  Tbvis dialog(this);
+  dialog.exec();
+  // The chart shows the dialog's choice from here on.
+}
+
+void TFMain::VisitHomepage1Click() { TUtils::OpenDocument(HomePageAddress, false); }
+
+void TFMain::Print1Click() {
+  QPrintDialog dialog(FPrinter.get(), this);
+  dialog.setObjectName("pds1");
+  dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+  dialog.exec();
+}
+
+void TFMain::Exit1Click() { close(); }
+
+void TFMain::DateTester1Click() {
+  const int32_t n = EncodeDayNumber(1979, 1, 11);
+  int32_t y = 0, m = 0, d = 0;
+  DecodeDayNumber(n, y, m, d);
+  ShowMessage(this, QString::asprintf("%d.%d.%d", y, m, d));
+}
+
+// The report, printing, export and birth-date-list commands.
+void TFMain::SaveAs1Click(const QString &) {}       // Save As PNG, BMP or JPG: the reports' command
+void TFMain::PrintPreview1Click(bool) {}            // Print...: the reports' command
+void TFMain::Copytoclipboard1Click() {}             // Copy: the reports' command
+void TFMain::New1Click() {}                         // Display Report...: the reports' command
+void TFMain::DisplayCompatibilityReport1Click() {}  // Display Compatibility Report...: the reports' command
+void TFMain::fpbutClick() {}                        // Manager...: the birth-date list's command
+
+// The help calls.
+void TFMain::HowToUseHelp1Click() {}                // help on help
+void TFMain::BiorythmUnderstanging1Click() {}       // the help topic of context 1000
+void TFMain::FormHelp(int) {}                       // F1: the help topic of Context (1000 when 0)
+
+void TFMain::About1Click() {}                       // the About window
+void TFMain::CreateHelp1Click() {}                  // Maintenance: pack the help pages
+void TFMain::TestRun1Click() {}                     // Maintenance: test run of the packer
+
+void TFMain::HelpRequested() {
+  QWidget *focus = QApplication::focusWidget();
+  FormHelp(HelpContextOf(focus && isAncestorOf(focus) ? focus : this));
+}
+
+void TFMain::closeEvent(QCloseEvent *Event) {
+  FormClose();
+  QMainWindow::closeEvent(Event);
+}
+
+void TFMain::FormClose() {
+  // The help windows the program opened close here.
+  const QDate born = DateBorn->date();
+  FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
+  FSettings->WriteInt("XPos", x());
+  FSettings->WriteInt("YPos", y());
+  FSettings->WriteInt("XW", width());
+  FSettings->WriteInt("YW", height());
+}

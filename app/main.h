@@ -1,0 +1,150 @@
+#pragma once
+// TFMain, the program's one main window: the biorhythm chart in its upper
+// panel, the bottom bar with the birth date, the start date, the period and
+// the navigation buttons, the status bar and the main menu. It reads the
+// per-user settings when it is created and writes them when it closes.
+#include "app/uregdata.h"
+#include "bio/uwindow.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QDateEdit;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QPushButton;
+class QStatusBar;
+class TUpDown;
+
+// What one recalculation of the chart is given: the birth date, the window's
+// first day, the number of days and the highlighted day.
+struct TChartRequest {
+  TCalendarDate Birth;
+  TCalendarDate Start;
+  int32_t Period;
+  TCalendarDate Mark;
+  bool operator==(const TChartRequest &) const = default;
+};
+
+Q_DECLARE_METATYPE(TChartRequest)
+
+// The recalculation for a birth date, a start date and a period: the window
+// starts half the period before the start date, which it highlights.
+TChartRequest ChartRequestFor(const QDate &Born, const QDate &Start, int32_t Period);
+
+// The program's version, four numbers joined by '.', e.g. "1.0.0.0".
+QString ProgramVersionText();
+
+// The product's home page, opened by Help > Visit Homepage.
+extern const char *const HomePageAddress;
+
+class TFMain : public QMainWindow {
+  Q_OBJECT
+public:
+  // Creates the window and runs its creation handler: reads the settings from
+  // Settings (the program's own store when none is given), builds the chart
+  // and calculates it once.
+  explicit TFMain(std::unique_ptr<TRegData> Settings = nullptr, QWidget *Parent = nullptr);
+  ~TFMain() override;
+
+  // Reads the two date fields and the period and recalculates the chart.
+  void UpdateChart();
+  // What UpdateChart gives the chart for the fields as they are now.
+  TChartRequest CurrentChartRequest() const;
+  // Shows the window normally (restored when minimised) and brings it to the
+  // front: what a second start of the program asks for.
+  void ShowAndRaise();
+
+  // The settings store, the shared printer, the file-save dialog.
+  TRegData &Settings() { return *FSettings; }
+  QPrinter *Printer() const { return FPrinter.get(); }
+  QFileDialog *SaveDialog();
+
+  QFrame *Panel2;
+  QFrame *Panel1;
+  QStatusBar *StatusBar1;
+  QLabel *StatusText;
+  QPushButton *Button1;
+  QLabel *Label1;
+  QDateEdit *DateBorn;
+  QPushButton *fpbut;
+  QLabel *Label2;
+  QDateEdit *DateStart;
+  QPushButton *Current;
+  QPushButton *SevMin;
+  QPushButton *OneMinus;
+  QPushButton *SevPlus;
+  QPushButton *OnePlus;
+  QLabel *Label3;
+  QLineEdit *Period;
+  TUpDown *UpDownPeriod;
+  QPushButton *CustBut;
+
+  QMenu *File1, *SaveAs1, *PrintPreview1, *Edit1, *Biorhythm1, *Help1, *Maintenance1, *Debug1;
+  QAction *SaveAsPNG, *SaveAsBMP, *SaveAsJPG, *PrintBW, *PrintColor, *Print1, *Exit1;
+  QAction *Copytoclipboard1, *New1, *DisplayCompatibilityReport1, *Customize1;
+  QAction *HowToUseHelp1, *BiorythmUnderstanging1, *VisitHomepage1, *About1;
+  QAction *CreateHelp1, *TestRun1, *DateTester1;
+
+signals:
+  // UpdateChart handed the chart a new request.
+  void ChartUpdated(const TChartRequest &Request);
+
+public slots:
+  void Button1Click();
+  void DateBornAcceptDate(const QDate &Date);
+  void DateStartAcceptDate(const QDate &Date);
+  void UpDownPeriodMouseUp();
+  void SevMinClick();
+  void SevPlusClick();
+  void OneMinusClick();
+  void OnePlusClick();
+  void CurrentClick();
+  void CustButClick();
+  void VisitHomepage1Click();
+  void Print1Click();
+  void Exit1Click();
+  void DateTester1Click();
+
+  // Commands built elsewhere; their slots are the places to fill in.
+  void SaveAs1Click(const QString &Format);
+  void PrintPreview1Click(bool BlackAndWhite);
+  void Copytoclipboard1Click();
+  void New1Click();
+  void DisplayCompatibilityReport1Click();
+  void fpbutClick();
+  void HowToUseHelp1Click();
+  void BiorythmUnderstanging1Click();
+  void About1Click();
+  void CreateHelp1Click();
+  void TestRun1Click();
+  // F1: Context is the help context of the control that has the focus (the
+  // nearest one set on it or a parent), 0 when none is.
+  void FormHelp(int Context);
+
+protected:
+  void closeEvent(QCloseEvent *Event) override;
+
+private:
+  void BuildControls();
+  void BuildMenus();
+  void FormCreate();
+  void FormClose();
+  void MoveStartDate(int Days);
+  void HelpRequested();
+
+  std::unique_ptr<TRegData> FSettings;
+  std::unique_ptr<QPrinter> FPrinter;
+  QFileDialog *sd1 = nullptr;
+};
+
+// The help context of a widget: its "HelpContext" property, or the nearest
+// parent's; 0 when none has one.
+int HelpContextOf(const QWidget *Widget);

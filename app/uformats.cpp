@@ -1,0 +1,16 @@
+#include "app/uformats.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <clocale>
+
+void FixFormatSettings() {
+  QCoreApplication::setApplicationName(ApplicationTitle);
+  // The C locale formats numbers with '.' and without group separators; the
+  // date fields show TFormatSettings::ShortDateFormat explicitly.
+  QLocale::setDefault(QLocale::c());
+  // QApplication took LC_ALL from the environment; numbers printed through
+  // the C library must use '.' too.
+  std::setlocale(LC_NUMERIC, "C");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The format settings every date text and every number-to-text conversion of
+// the program uses, fixed at start-up whatever the user's regional settings
+// are, and not following later changes of them.
+#include <QString>
+
+struct TFormatSettings {
+  static constexpr const char *ShortDateFormat = "dd.MM.yyyy";
+  static constexpr char DateSeparator = '.';
+  static constexpr char DecimalSeparator = '.';
+  static constexpr const char *ShortTimeFormat = "hh:mm";
+  static constexpr const char *LongTimeFormat = "hh:mm:ss";
+  static constexpr char TimeSeparator = ':';
+};
+
+// The program's title: the name of its taskbar entry and of its windows.
+inline constexpr const char *ApplicationTitle = "Cyclara";
+
+// Applies the settings above to the running process: the application's name,
+// Qt's default locale (numbers with '.', no digit grouping) and the C
+// library's numeric locale. Call once, after the QApplication exists.
+void FixFormatSettings();

@@ -1,0 +1,568 @@
+#include "chart/udpanel.h"
+
+#include <QMetaProperty>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QResizeEvent>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Form stream: the value encoding of the platform's component streams, as far
+// as a plot panel needs it. docs/chart.md describes the whole layout.
+enum TValueType : uint8_t {
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaString = 6,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaLString = 12,
+  vaUTF8String = 20,
+  vaDouble = 21,
+};
+
+constexpr char FormSignature[4] = {'T', 'P', 'F', '0'};
+
+void WriteShortString(TStream &S, const QByteArray &Bytes) {
+  if (Bytes.size() > 255) throw EWriteError("Name too long for the form stream: " + Bytes.toStdString());
+  S.WriteByte(static_cast<uint8_t>(Bytes.size()));
+  S.WriteBuffer(Bytes.constData(), Bytes.size());
+}
+
+QByteArray ReadBytes(TStream &S, int64_t Count) {
+  // Never trust a stored length beyond the bytes the stream still holds.
+  if (Count < 0 || Count > S.Size() - S.Position()) throw EReadError("Invalid stream format");
+  QByteArray b(static_cast<qsizetype>(Count), '\0');
+  S.ReadBuffer(b.data(), Count);
+  return b;
+}
+
+QString ReadShortString(TStream &S) { return QString::fromUtf8(ReadBytes(S, S.ReadByte())); }
+
+void WriteStringValue(TStream &S, const QString &Text) {
+  const QByteArray utf8 = Text.toUtf8();
+  bool ascii = true;
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  if (ascii && utf8.size() <= 255) {
+    S.WriteByte(vaString);
+    S.WriteByte(static_cast<uint8_t>(utf8.size()));
+  } else {
+    S.WriteByte(ascii ? vaLString : vaUTF8String);
+    S.WriteInt32(static_cast<int32_t>(utf8.size()));
+  }
+  S.WriteBuffer(utf8.constData(), utf8.size());
+}
+
+QString ReadStringValue(TStream &S, uint8_t Type) {
+  switch (Type) {
+  case vaString: return QString::fromLatin1(ReadBytes(S, S.ReadByte()));
+  case vaLString: return QString::fromLatin1(ReadBytes(S, S.ReadInt32()));
+  case vaUTF8String: return QString::fromUtf8(ReadBytes(S, S.ReadInt32()));
+  default: throw EReadError("Invalid property value");
+  }
+}
+
+void WriteIntValue(TStream &S, int32_t V) {
+  if (V >= INT8_MIN && V <= INT8_MAX) {
+    S.WriteByte(vaInt8);
+    S.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(V)));
+  } else if (V >= INT16_MIN && V <= INT16_MAX) {
+    S.WriteByte(vaInt16);
+    S.WriteUInt16(static_cast<uint16_t>(static_cast<int16_t>(V)));
+  } else {
+    S.WriteByte(vaInt32);
+    S.WriteInt32(V);
+  }
+}
+
+bool ReadIntValue(TStream &S, uint8_t Type, int32_t &V) {
+  switch (Type) {
+  case vaInt8: V = static_cast<int8_t>(S.ReadByte()); return true;
+  case vaInt16: V = static_cast<int16_t>(S.ReadUInt16()); return true;
+  case vaInt32: V = S.ReadInt32(); return true;
+  default: return false;
+  }
+}
+
+void WriteDoubleValue(TStream &S, double V) {
+  uint64_t bits;
+  std::memcpy(&bits, &V, 8);
+  uint8_t b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i)); // little-endian
+  S.WriteByte(vaDouble);
+  S.WriteBuffer(b, 8);
+}
+
+double ReadDoubleBody(TStream &S) {
+  uint8_t b[8];
+  S.ReadBuffer(b, 8);
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(b[i]) << (8 * i);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+// Restores a flag on every way out of a scope.
+class TFlagGuard {
+public:
+  TFlagGuard(bool &Flag, bool Value) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
+  ~TFlagGuard() { FFlag = FOld; }
+  TFlagGuard(const TFlagGuard &) = delete;
+  TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+  bool &FFlag;
+  bool FOld;
+};
+
+constexpr TShiftState ShiftLeft{ssLeft};
+constexpr TShiftState ShiftRight{ssRight};
+constexpr TShiftState ShiftCtrlRight{ssCtrl, ssRight};
+constexpr TShiftState ShiftShiftCtrlLeft{ssShift, ssCtrl, ssLeft};
+
+bool HoldsPan(TShiftState Shift) { return Shift.Contains(ssLeft) && Shift.Contains(ssAlt); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TDPanel::TDPanel(QWidget *Owner) : QWidget(Owner) {
+  // The panel paints every pixel itself, so Qt need not clear it first; with
+  // the screen image shown in one block nothing flickers.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  // Mouse moves arrive without a button held too (for PrintMouseCoords).
+  setMouseTracking(true);
+
+  FCoordDrawer = std::make_unique<TDrawer>(nullptr);
+  FLastScales = std::make_unique<TLastScales>();
+  FDrawers = std::make_unique<TGColl>(Owner);
+  TViewTransform t;
+  t.XScale = 0;
+  t.YScale = 0;
+  t.X0 = 0;
+  t.Y0 = 0;
+  t.X1 = 1;
+  t.Y1 = 1;
+  t.Width = width();
+  t.Height = height();
+  FDrawers->SetTransform(t);
+  FReady = true;
+}
+
+TDPanel::~TDPanel() {
+  FDrawerNames.clear();
+  FLastScales.reset();
+  FCoordDrawer.reset();
+  // Detaches the drawers; QObject then destroys the ones the panel owns.
+  FDrawers.reset();
+  FReady = false;
+}
+
+TCanvas &TDPanel::Canvas() {
+  const QSize want(std::max(1, width()), std::max(1, height()));
+  if (FScreen.size() != want) {
+    FScreenCanvas.SetImage(nullptr);
+    QImage fresh(want, QImage::Format_RGB32);
+    fresh.fill(ColorToRgb(FColor));
+    // Keep what was composed where the old picture and the new size overlap.
+    if (!FScreen.isNull()) {
+      QPainter p(&fresh);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, FScreen);
+    }
+    FScreen = std::move(fresh);
+    FScreenCanvas.SetImage(&FScreen);
+    FScreenComposed = false;
+  }
+  return FScreenCanvas;
+}
+
+const QImage &TDPanel::ScreenImage() {
+  Canvas();
+  return *FScreenCanvas.Image();
+}
+
+void TDPanel::ShowScreen() {
+  if (!FInPaintEvent) update();
+}
+
+void TDPanel::Paint() {
+  if (!FReady || width() == 0 || height() == 0 || !FOutput) return;
+  FOutput->SetSize(static_cast<uint16_t>(width() + 1), static_cast<uint16_t>(height() + 1));
+  RenderTo(FOutput, width(), height(), false);
+  if (FOutputAllowed) {
+    FOutput->CopyToCanvas(TRect{0, 0, width(), height()}, Canvas(), 0, 0);
+    FScreenComposed = true;
+    ShowScreen();
+  }
+}
+
+void TDPanel::Redraw() { Paint(); }
+
+void TDPanel::RenderTo(TBaseOutput *Output, int32_t Width, int32_t Height, bool KeepBackground) {
+  TViewTransform T = FDrawers->Transform();
+  T.Width = Width;
+  T.Height = Height;
+  Output->SetBrushColor(FColor);
+  if (!KeepBackground) Output->Clear();
+  if (T.X0 > T.X1) std::swap(T.X0, T.X1);
+  if (T.Y0 > T.Y1) std::swap(T.Y0, T.Y1);
+  if (std::fabs(T.X1 - T.X0) < 0.1) T.X1 = T.X0 + 0.1;
+  if (std::fabs(T.Y1 - T.Y0) < 0.1) T.Y1 = T.Y0 + 0.1;
+  T.XScale = std::fabs(Width / (T.X1 - T.X0));
+  T.YScale = std::fabs(Height / (T.Y1 - T.Y0));
+  if (FMaintainAspect) {
+    if (T.XScale > T.YScale)
+      T.XScale = T.YScale;
+    else
+      T.YScale = T.XScale;
+  }
+  FDrawers->SetTransform(T);
+  FDrawers->SetOutput(Output);
+  FDrawers->SetBWColors(FBWColors);
+  FDrawers->DrawAll();
+}
+
+void TDPanel::SetWindow(double XA, double YA, double XB, double YB) {
+  if (!FScaleAllowed) return;
+  double x0, x1, y0, y1;
+  if (XA >= XB) {
+    x0 = XB;
+    x1 = XA;
+  } else {
+    x0 = XA;
+    x1 = XB;
+  }
+  if (YA >= YB) {
+    y0 = YB;
+    y1 = YA;
+  } else {
+    y0 = YA;
+    y1 = YB;
+  }
+  // A narrow window is widened about its middle.
+  if (x1 - x0 < 0.1) {
+    const double m = x0 + (x1 - x0) / 2;
+    x0 = m - 0.05;
+    x1 = m + 0.05;
+  }
+  if (y1 - y0 < 0.1) {
+    const double m = y0 + (y1 - y0) / 2;
+    y0 = m - 0.05;
+    y1 = m + 0.05;
+  }
+  TViewTransform &t = FDrawers->Transform();
+  t.X0 = x0;
+  t.Y0 = y0;
+  t.X1 = x1;
+  t.Y1 = y1;
+  FLastScales->Add(TWorldWindow{x0, y0, x1, y1});
+  Redraw();
+}
+
+void TDPanel::ZoomToPixels(int32_t PX1, int32_t PY1, int32_t PX2, int32_t PY2) {
+  if (!FScaleAllowed) return;
+  FCoordDrawer->SetTransform(FDrawers->Transform());
+  const TWorldPoint a = FCoordDrawer->PixelToWorld(PX1, PY1);
+  const TWorldPoint b = FCoordDrawer->PixelToWorld(PX2, PY2);
+  SetWindow(a.X, a.Y, b.X, b.Y);
+}
+
+void TDPanel::DrawZoomFrame(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  TCanvas &c = Canvas();
+  c.Brush().SetStyle(TBrushStyle::bsClear);
+  c.Pen().SetColor(clRed);
+  c.Pen().SetMode(TPenMode::pmNotXor);
+  // The outline of the rectangle between the two corners, whichever way the
+  // drag went.
+  c.Rectangle(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
+  ShowScreen();
+}
+
+void TDPanel::MakeXY(int32_t X, int32_t Y, int32_t &x, int32_t &y) const {
+  if (!FAxisVisible) {
+    x = X + FBorderWidth;
+    y = Y + FBorderWidth;
+  } else {
+    x = X;
+    y = Y;
+  }
+}
+
+void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  int32_t x, y;
+  MakeXY(X, Y, x, y);
+  FDragStartX = x;
+  FDragStartY = y;
+  if (FOnMouseDown) FOnMouseDown(this, Button, Shift, x, y);
+  if (!FScaleAllowed) return;
+  if (HoldsPan(Shift)) return; // a pan begins; the anchor is all it needs
+  if (Button == mbLeft && Shift == ShiftShiftCtrlLeft) SetWindow(FLastScales->Get(0));
+  if (Shift == ShiftLeft) {
+    FZoomStartX = x;
+    FZoomStartY = y;
+  }
+  if (Shift == ShiftRight && FLastScales->Count() >= 2) {
+    const TWorldWindow w = FLastScales->Get(FLastScales->Count() - 2);
+    SetWindow(w);
+    // SetWindow appended w; the history now ends with the window shown.
+    FLastScales->SetCount(FLastScales->Count() - 2);
+  }
+  if (Shift == ShiftCtrlRight) {
+    const int32_t pw = FDrawers->Transform().Width;
+    const int32_t ph = FDrawers->Transform().Height;
+    const int32_t q = pw / 4;
+    const int32_t r = ph / 4;
+    ZoomToPixels(-q, -r, pw + q, ph + r);
+  }
+  FDrawers->MouseDown(Button, Shift, x, y);
+}
+
+void TDPanel::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (FBusy) return;
+  int32_t x, y;
+  MakeXY(X, Y, x, y);
+  if (FOnMouseMove) FOnMouseMove(this, Shift, x, y);
+  const int32_t B = FBorderWidth;
+  if (FPrintMouseCoords) {
+    TCanvas &c = Canvas();
+    c.Brush().SetStyle(TBrushStyle::bsSolid);
+    c.TextOut(5, 5, QString::asprintf("%5d,%5d", x, y));
+    FCoordDrawer->SetTransform(FDrawers->Transform());
+    const TWorldPoint w = FCoordDrawer->PixelToWorld(x, y);
+    c.TextOut(5, 20, QString::asprintf("%.4g,%.4g", w.X, w.Y));
+    ShowScreen();
+  }
+  if (FScaleAllowed && FZoomStartX != -1 && Shift == ShiftLeft) {
+    if (FLastBandX != -1)
+      DrawZoomFrame(FZoomStartX + B, FZoomStartY + B, FLastBandX + B, FLastBandY + B);
+    DrawZoomFrame(FZoomStartX + B, FZoomStartY + B, x + B, y + B);
+    FLastBandX = x;
+    FLastBandY = y;
+  }
+  if (FScaleAllowed && HoldsPan(Shift)) {
+    if (FImmediateDrag) {
+      if (FDragStartX != -1) PanBy(FDragStartX, FDragStartY, x, y);
+      FDragStartX = x;
+      FDragStartY = y;
+    } else {
+      TCanvas &c = Canvas();
+      c.Brush().SetStyle(TBrushStyle::bsClear);
+      c.Pen().SetColor(clBlue);
+      c.Pen().SetMode(TPenMode::pmNotXor);
+      c.Pen().SetStyle(TPenStyle::psDashDot);
+      if (FLastDragX != -1) {
+        c.MoveTo(FDragStartX + B, FDragStartY + B);
+        c.LineTo(FLastDragX + B, FLastDragY + B);
+      }
+      FLastDragX = x;
+      FLastDragY = y;
+      c.MoveTo(FDragStartX + B, FDragStartY + B);
+      c.LineTo(x + B, y + B);
+      c.Pen().SetStyle(TPenStyle::psSolid);
+      ShowScreen();
+    }
+  }
+  FDrawers->MouseMove(Shift, x, y);
+}
+
+void TDPanel::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  int32_t x, y;
+  MakeXY(X, Y, x, y);
+  if (Button == mbLeft && Shift.Empty() && FZoomStartX != -1)
+    ZoomToPixels(FZoomStartX, FZoomStartY, x, y);
+  if (FScaleAllowed && !FImmediateDrag && Shift.Contains(ssAlt)) {
+    if (FDragStartX != -1) PanBy(FDragStartX, FDragStartY, x, y);
+    FDragStartX = x;
+    FDragStartY = y;
+  }
+  FZoomStartX = -1;
+  FLastBandX = -1;
+  FDragStartX = -1;
+  FLastDragX = -1;
+  FDrawers->MouseUp(Button, Shift, x, y);
+}
+
+void TDPanel::PanBy(int32_t AX, int32_t AY, int32_t X, int32_t Y) {
+  // Moves that arrive while the pan repaints are dropped; the flag is
+  // cleared however the paint ends.
+  TFlagGuard busy(FBusy, true);
+  TViewTransform &t = FDrawers->Transform();
+  const double dx = (AX - X) / t.XScale;
+  const double dy = -((AY - Y) / t.YScale);
+  t.X0 += dx;
+  t.X1 += dx;
+  t.Y0 += dy;
+  t.Y1 += dy;
+  FZoomStartX = -1;
+  Paint();
+}
+
+// ---------------------------------------------------------------------------
+// Qt events
+
+void TDPanel::paintEvent(QPaintEvent *Event) {
+  {
+    TFlagGuard inPaint(FInPaintEvent, true);
+    if (!FScreenComposed || FScreen.size() != size()) {
+      try {
+        Paint();
+      } catch (const Exception &e) {
+        qWarning("Plot panel paint failed: %s", e.what());
+      }
+    }
+  }
+  const QImage &img = ScreenImage();
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect &r : Event->region()) p.drawImage(r.topLeft(), img, r);
+}
+
+void TDPanel::resizeEvent(QResizeEvent *) {
+  Canvas();
+  try {
+    Paint();
+  } catch (const Exception &e) {
+    qWarning("Plot panel paint failed: %s", e.what());
+  }
+}
+
+void TDPanel::HandleMouse(QMouseEvent *Event, int Kind) {
+  Event->accept();
+  const QPoint pos = Event->position().toPoint();
+  try {
+    if (Kind == 2) {
+      MouseMove(ShiftStateFromQt(Event->buttons(), Event->modifiers()), pos.x(), pos.y());
+      return;
+    }
+    const std::optional<TMouseButton> button = MouseButtonFromQt(Event->button());
+    if (!button) return;
+    const TShiftState shift = ShiftStateFromQt(Event->buttons(), Event->modifiers(), Kind == 1);
+    if (Kind == 3)
+      MouseUp(*button, shift, pos.x(), pos.y());
+    else
+      MouseDown(*button, shift, pos.x(), pos.y());
+  } catch (const Exception &e) {
+    qWarning("Plot panel: %s", e.what());
+  }
+}
+
+void TDPanel::mousePressEvent(QMouseEvent *Event) { HandleMouse(Event, 0); }
+void TDPanel::mouseDoubleClickEvent(QMouseEvent *Event) { HandleMouse(Event, 1); }
+void TDPanel::mouseMoveEvent(QMouseEvent *Event) { HandleMouse(Event, 2); }
+void TDPanel::mouseReleaseEvent(QMouseEvent *Event) { HandleMouse(Event, 3); }
+
+// ---------------------------------------------------------------------------
+// Form streaming
+
+void TDPanel::WriteDrawers(TStream &Stream) {
+  Stream.WriteByte(vaList);
+  for (int32_t i = 0; i < FDrawers->Count(); ++i)
+    WriteStringValue(Stream, FDrawers->GetDrawer(i)->objectName());
+  Stream.WriteByte(vaNull);
+}
+
+void TDPanel::ReadDrawers(TStream &Stream) {
+  if (Stream.ReadByte() != vaList) throw EReadError("Invalid property value");
+  QStringList names;
+  for (uint8_t type = Stream.ReadByte(); type != vaNull; type = Stream.ReadByte())
+    names.append(ReadStringValue(Stream, type));
+  FDrawerNames = std::move(names);
+}
+
+void TDPanel::Loaded() {
+  QObject *owner = parent();
+  if (!owner) return;
+  for (const QString &name : FDrawerNames) {
+    // An unnamed drawer (the standard panel's own axes) cannot be looked up;
+    // Qt would take an empty name as "any name".
+    if (name.isEmpty()) continue;
+    const QList<QObject *> found = owner->findChildren<QObject *>(name, Qt::FindDirectChildrenOnly);
+    if (found.isEmpty()) continue;
+    if (TDrawer *d = qobject_cast<TDrawer *>(found.first())) FDrawers->Add(d);
+  }
+  SetWindow(X0(), Y0(), X1(), Y1());
+}
+
+void TDPanel::SaveToStream(TStream &Stream) {
+  Stream.WriteBuffer(FormSignature, 4);
+  WriteShortString(Stream, QByteArray(metaObject()->className()));
+  WriteShortString(Stream, objectName().toUtf8());
+  // The properties the chart classes declare, in declaration order (the
+  // widget's own come first in the meta-object and are left out).
+  const QMetaObject *mo = metaObject();
+  for (int i = QWidget::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+    const QMetaProperty prop = mo->property(i);
+    const QVariant v = prop.read(this);
+    WriteShortString(Stream, QByteArray(prop.name()));
+    switch (prop.metaType().id()) {
+    case QMetaType::Bool: Stream.WriteByte(v.toBool() ? vaTrue : vaFalse); break;
+    case QMetaType::Int: WriteIntValue(Stream, v.toInt()); break;
+    case QMetaType::Double: WriteDoubleValue(Stream, v.toDouble()); break;
+    default: WriteStringValue(Stream, v.toString()); break;
+    }
+  }
+  WriteShortString(Stream, QByteArrayLiteral("Drawers"));
+  WriteDrawers(Stream);
+  Stream.WriteByte(vaNull); // end of the properties
+  Stream.WriteByte(vaNull); // end of the (empty) list of child components
+}
+
+void TDPanel::LoadFromStream(TStream &Stream) {
+  char sig[4];
+  Stream.ReadBuffer(sig, 4);
+  if (std::memcmp(sig, FormSignature, 4) != 0) throw EReadError("Invalid stream format");
+  ReadShortString(Stream); // the class the stream was written from
+  const QString name = ReadShortString(Stream);
+  if (!name.isEmpty()) setObjectName(name);
+  const QMetaObject *mo = metaObject();
+  for (;;) {
+    const QString prop = ReadShortString(Stream);
+    if (prop.isEmpty()) break;
+    if (prop == QLatin1String("Drawers")) {
+      ReadDrawers(Stream);
+      continue;
+    }
+    const int index = mo->indexOfProperty(prop.toUtf8().constData());
+    if (index < QWidget::staticMetaObject.propertyCount())
+      throw EReadError("Error reading " + objectName().toStdString() + "." + prop.toStdString() +
+                       ": Property " + prop.toStdString() + " does not exist");
+    const QMetaProperty meta = mo->property(index);
+    const uint8_t type = Stream.ReadByte();
+    QVariant value;
+    int32_t iv = 0;
+    switch (meta.metaType().id()) {
+    case QMetaType::Bool:
+      if (type != vaFalse && type != vaTrue) throw EReadError("Invalid property value");
+      value = (type == vaTrue);
+      break;
+    case QMetaType::Int:
+      if (!ReadIntValue(Stream, type, iv)) throw EReadError("Invalid property value");
+      value = iv;
+      break;
+    case QMetaType::Double:
+      if (type == vaDouble)
+        value = ReadDoubleBody(Stream);
+      else if (ReadIntValue(Stream, type, iv))
+        value = static_cast<double>(iv);
+      else
+        throw EReadError("Invalid property value");
+      break;
+    default: value = ReadStringValue(Stream, type); break;
+    }
+    meta.write(this, value);
+  }
+  if (Stream.ReadByte() != vaNull) throw EReadError("Invalid stream format");
+  Loaded();
+}

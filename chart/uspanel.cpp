@@ -1,0 +1,76 @@
+#include "chart/uspanel.h"
+
+TStandartPanel::TStandartPanel(QWidget *Owner) : TDPanel(Owner) {
+  FAxes = std::make_unique<TPanelAxes>(nullptr);
+  FDrawers->Add(FAxes.get());
+  FBorderWidth = 50;
+  resize(200, 150);
+  FBitmapOutput = nullptr;
+  FAxisVisible = true;
+}
+
+TStandartPanel::~TStandartPanel() {
+  // The axes leave the collection as they go.
+  FAxes.reset();
+}
+
+void TStandartPanel::DrawBorderFrame() {
+  TBitmapOutput *O = FBitmapOutput;
+  const int32_t B = FBorderWidth;
+  const int32_t W = O->AreaWidth() + 2 * B;
+  const int32_t H = O->AreaHeight() + 2 * B;
+  const TColor c = FBWColors ? clWhite : FColor;
+  // FillRect adds the origin; the bands are meant in panel coordinates.
+  const int32_t l = O->Origin().Left, t = O->Origin().Top;
+  const TRect bands[4] = {{0, 0, W, B}, {0, 0, B, H}, {W - B, 0, W, H}, {0, H - B, W, H}};
+  for (const TRect &r : bands) O->FillRect({r.Left - l, r.Top - t, r.Right - l, r.Bottom - t}, c);
+}
+
+void TStandartPanel::Paint() {
+  if (!FReady) return;
+  TBitmapOutput *O = FBitmapOutput;
+  if (!O) return; // no output yet: nothing to paint through
+  const int32_t W = width();
+  const int32_t H = height();
+  const int32_t B = FBorderWidth;
+  FAxes->SetBorderWidth(B);
+  FAxes->SetVisible(FAxisVisible);
+  if (FAxisVisible) {
+    if (W - 2 * B <= 10 || H - 2 * B <= 10) return;
+    O->SetSize(static_cast<uint16_t>(W), static_cast<uint16_t>(H));
+    O->SetBrushColor(FColor);
+    O->Clear();
+    O->SetOrigin({B, B, W - B, H - B});
+    FDrawers->SetLayer(0);
+    DrawBorderFrame();
+    RenderTo(O, W - 2 * B, H - 2 * B, false);
+    O->SetOrigin({0, 0, W, H});
+    FDrawers->SetLayer(1);
+    RenderTo(O, W - 2 * B, H - 2 * B, true);
+    FDrawers->SetLayer(0);
+  } else {
+    if (W <= 0 || H <= 0) return;
+    O->SetOrigin({0, 0, W, H});
+    O->SetSize(static_cast<uint16_t>(W), static_cast<uint16_t>(H));
+    FDrawers->SetLayer(0);
+    RenderTo(O, W, H, false);
+    FDrawers->SetLayer(1);
+    RenderTo(O, W, H, true);
+    FDrawers->SetLayer(0);
+  }
+  O->CopyToCanvas({0, 0, W, H}, Canvas(), 0, 0);
+  FScreenComposed = true;
+  ShowScreen();
+}
+
+void TStandartPanel::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TDPanel::MouseDown(Button, Shift, X - FBorderWidth, Y - FBorderWidth);
+}
+
+void TStandartPanel::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  TDPanel::MouseMove(Shift, X - FBorderWidth, Y - FBorderWidth);
+}
+
+void TStandartPanel::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TDPanel::MouseUp(Button, Shift, X - FBorderWidth, Y - FBorderWidth);
+}

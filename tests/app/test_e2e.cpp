@@ -1,0 +1,145 @@
+// The real program under X: build/bin/cyclara with its own settings and
+// runtime folders, a screenshot of its window, a second start, closing from
+// the menu and the settings it leaves behind. Needs a DISPLAY (scripts/test.sh
+// runs the tests under xvfb-run), xdotool and ImageMagick's import.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Program : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    for (const char *tool : {"xdotool", "import"})
+      if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is missing";
+    ASSERT_TRUE(FDir.isValid());
+    QDir(FDir.path()).mkpath("config");
+    QDir(FDir.path()).mkpath("runtime");
+    QFile::setPermissions(FDir.filePath("runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FEnv = QProcessEnvironment::systemEnvironment();
+    FEnv.insert("XDG_CONFIG_HOME", FDir.filePath("config"));
+    FEnv.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
+    FEnv.insert("QT_QPA_PLATFORM", "xcb");
+    FEnv.remove("LC_ALL");
+    FEnv.insert("LANG", "de_DE.UTF-8"); // the fixed formats do not follow it
+  }
+
+  void Start(QProcess &p) {
+    p.setProcessEnvironment(FEnv);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QString(CYCLARA_BIN_DIR) + "/cyclara", {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+  }
+
+  // Runs xdotool and gives its standard output.
+  static QString Xdotool(const QStringList &args, int timeoutMs = 15000) {
+    QProcess x;
+    x.start("xdotool", args);
+    x.waitForFinished(timeoutMs);
+    return QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+  }
+
+  // The first visible window of process Pid, waiting for it to appear.
+  static QString WindowOf(qint64 Pid, const QString &Name = {}) {
+    for (int i = 0; i < 100; ++i) {
+      QStringList args = {"search", "--onlyvisible", "--pid", QString::number(Pid)};
+      if (!Name.isEmpty()) args << "--name" << Name;
+      const QString ids = Xdotool(args);
+      if (!ids.isEmpty()) return ids.split('\n').first();
+      QTest::qWait(100);
+    }
+    return {};
+  }
+
+  static QRect Geometry(const QString &Window) {
+    QRect r;
+    for (const QString &line : Xdotool({"getwindowgeometry", "--shell", Window}).split('\n')) {
+      const QStringList kv = line.split('=');
+      if (kv.size() != 2) continue;
+      const int v = kv[1].toInt();
+      if (kv[0] == "X") r.moveLeft(v);
+      if (kv[0] == "Y") r.moveTop(v);
+      if (kv[0] == "WIDTH") r.setWidth(v);
+      if (kv[0] == "HEIGHT") r.setHeight(v);
+    }
+    return r;
+  }
+
+  QImage Screenshot(const QString &File) {
+    QProcess shot;
+    shot.start("import", {"-window", "root", File});
+    shot.waitForFinished(15000);
+    return QImage(File);
+  }
+
+  QTemporaryDir FDir;
+  QProcessEnvironment FEnv;
+};
+
+TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
+  QProcess first;
+  Start(first);
+  const QString window = WindowOf(first.processId(), "^Cyclara$");
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  QTest::qWait(500); // let it paint
+  const QRect frame = Geometry(window);
+  EXPECT_EQ(frame.size(), QSize(640, 480)); // no window manager: the window is its client area
+  EXPECT_EQ(frame.topLeft(), QPoint(0, 0));
+
+  // The screenshot: a white chart with the three curves shown at start-up.
+  const QString file = QString(CYCLARA_BIN_DIR) + "/../e2e-cyclara.png";
+  const QImage shot = Screenshot(file);
+  ASSERT_FALSE(shot.isNull());
+  const QImage area = shot.copy(frame.adjusted(0, 30, 0, -90)); // below the menu, above the bar
+  int white = 0, blue = 0, red = 0, green = 0;
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) {
+      const QRgb c = area.pixel(x, y) & 0xFFFFFF;
+      white += c == 0xFFFFFF;
+      blue += c == 0x0000FF;
+      red += c == 0xFF0000;
+      green += c == 0x008000;
+    }
+  EXPECT_GT(white, area.width() * area.height() / 2) << "no white chart in " << file.toStdString();
+  EXPECT_GT(blue, 100) << "Physical";
+  EXPECT_GT(red, 100) << "Sensitivity";
+  EXPECT_GT(green, 100) << "Intellectual";
+
+  // A second start: it says so and ends with status 0, opening no main window.
+  QProcess second;
+  Start(second);
+  const QString box = WindowOf(second.processId());
+  ASSERT_FALSE(box.isEmpty()) << "the second instance showed nothing";
+  EXPECT_NE(Geometry(box).size(), QSize(640, 480));
+  Xdotool({"windowfocus", "--sync", box});
+  Xdotool({"key", "Return"});
+  ASSERT_TRUE(second.waitForFinished(15000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // File > Exit with the keyboard.
+  Xdotool({"windowfocus", "--sync", window});
+  Xdotool({"key", "alt+f"});
+  QTest::qWait(300);
+  Xdotool({"key", "x"});
+  ASSERT_TRUE(first.waitForFinished(15000)) << "the window did not close";
+  EXPECT_EQ(first.exitCode(), 0);
+
+  QSettings stored(FDir.filePath("config/Tarnwell/Cyclara.conf"), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("LBorn").toString(), "719175"); // 13.01.1969
+  EXPECT_EQ(stored.value("XPos").toString(), "0");
+  EXPECT_EQ(stored.value("XW").toString(), "640");
+  EXPECT_EQ(stored.value("YW").toString(), "480");
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+// TFMain: the main window's controls, its settings at creation and closing,
+// and the commands that recalculate the chart, driven with real input events.
+#include "app/main.h"
+#include "app/uformats.h"
+#include "app/uupdown.h"
+#include "modal_helper.h"
+#include "settings_fixture.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStyleOptionSpinBox>
+
+#include <climits>
+
+namespace {
+
+class MainWindow : public SettingsFolder {
+protected:
+  std::unique_ptr<TFMain> Create() {
+    auto w = std::make_unique<TFMain>();
+    return w;
+  }
+  // The requests the chart received since the spy was set up.
+  static std::vector<TChartRequest> Requests(const QSignalSpy &spy) {
+    std::vector<TChartRequest> r;
+    for (const auto &args : spy)
+      r.push_back(args.at(0).value<TChartRequest>());
+    return r;
+  }
+  static void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+  // A press and release on the upper (+1) or lower (-1) half of the up-down.
+  static void ClickUpDown(TUpDown *u, int Direction) {
+    const QPoint p(u->width() / 2, Direction > 0 ? u->height() / 4 : u->height() * 3 / 4);
+    QTest::mouseClick(u, Qt::LeftButton, {}, p);
+  }
+  // Sets the period with the up-down, as the user does.
+  static void SetPeriod(TFMain &w, int Period) {
+    while (w.UpDownPeriod->Position() < Period)
+      ClickUpDown(w.UpDownPeriod, 1);
+    while (w.UpDownPeriod->Position() > Period)
+      ClickUpDown(w.UpDownPeriod, -1);
+  }
+};
+
+TCalendarDate D(int y, int m, int d) { return {y, m, d}; }
+
+TEST_F(MainWindow, FirstStartShowsTheDefaults) {
+  auto w = Create();
+  EXPECT_EQ(w->DateBorn->date(), QDate(1969, 1, 13));
+  EXPECT_EQ(w->DateBorn->text(), "13.01.1969");
+  EXPECT_EQ(w->DateStart->date(), QDate::currentDate());
+  EXPECT_EQ(w->Period->text(), "30");
+  EXPECT_EQ(w->UpDownPeriod->Position(), 30);
+  EXPECT_EQ(w->pos(), QPoint(0, 0));
+  EXPECT_EQ(w->size(), QSize(640, 480));
+  EXPECT_EQ(w->windowTitle(), "Cyclara");
+  EXPECT_EQ(w->StatusText->text(), " Welcome to Cyclara");
+  const TChartRequest r = w->CurrentChartRequest();
+  EXPECT_EQ(r.Birth, D(1969, 1, 13));
+  EXPECT_EQ(r.Period, 30);
+  EXPECT_EQ(r.Mark, D(QDate::currentDate().year(), QDate::currentDate().month(),
+                      QDate::currentDate().day()));
+}
+
+TEST_F(MainWindow, EveryControlOfTheBottomBarAtItsPlace) {
+  auto w = Create();
+  w->show();
+  struct Place {
+    const char *name;
+    QRect rect; // width 0: a label, only its position counts
+    const char *text;
+  };
+  const Place places[] = {
+      {"Button1", {8, 6, 75, 43}, "Calculate"},     {"Label1", {88, 7, 0, 0}, "Birth Date"},
+      {"DateBorn", {152, 4, 89, 21}, nullptr},      {"fpbut", {152, 24, 89, 20}, "Manager..."},
+      {"Label2", {248, 7, 0, 0}, "Start Date"},     {"DateStart", {312, 4, 89, 21}, nullptr},
+      {"Current", {312, 24, 89, 20}, "Set Today!"}, {"SevMin", {404, 4, 53, 20}, "-7 Days"},
+      {"OneMinus", {404, 24, 53, 20}, "-1 Day"},    {"SevPlus", {452, 4, 53, 20}, "+7 Days"},
+      {"OnePlus", {452, 24, 53, 20}, "+1 Day"},     {"Label3", {512, 7, 0, 0}, "Period"},
+      {"Period", {560, 4, 41, 21}, "30"},           {"UpDownPeriod", {601, 4, 15, 21}, nullptr},
+      {"CustBut", {508, 24, 109, 20}, "Customize"},
+  };
+  for (const Place &p : places) {
+    auto *c = w->Panel1->findChild<QWidget *>(p.name);
+    ASSERT_NE(c, nullptr) << p.name;
+    if (p.rect.width() == 0) EXPECT_EQ(c->pos(), p.rect.topLeft()) << p.name;
+    else EXPECT_EQ(c->geometry(), p.rect) << p.name;
+    if (!p.text) continue;
+    QString text;
+    if (auto *b = qobject_cast<QPushButton *>(c)) text = b->text();
+    if (auto *l = qobject_cast<QLabel *>(c)) text = l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(c)) text = e->text();
+    EXPECT_EQ(text, p.text) << p.name;
+  }
+  EXPECT_TRUE(w->CustBut->font().bold());
+  EXPECT_EQ(w->Label1->font().pixelSize(), 13);
+  EXPECT_EQ(w->font().pixelSize(), 11);
+  // Panel1 is the bottom bar, Panel2 the rest, the status bar below both.
+  EXPECT_EQ(w->Panel1->height(), 55);
+  EXPECT_EQ(w->Panel1->width(), w->centralWidget()->width());
+  EXPECT_EQ(w->Panel1->geometry().bottom(), w->centralWidget()->height() - 1);
+  EXPECT_EQ(w->Panel2->geometry().top(), 0);
+  EXPECT_EQ(w->Panel2->geometry().bottom() + 1, w->Panel1->geometry().top());
+  EXPECT_GT(w->StatusBar1->geometry().top(), w->centralWidget()->geometry().bottom());
+  EXPECT_EQ(HelpContextOf(w->DateBorn), 1005);
+  EXPECT_EQ(HelpContextOf(w->Panel2), 1000);
+  // The date fields: four-digit years, a drop-down calendar titled "Date".
+  for (QDateEdit *field : {w->DateBorn, w->DateStart}) {
+    EXPECT_EQ(field->displayFormat(), "dd.MM.yyyy");
+    EXPECT_TRUE(field->calendarPopup());
+    EXPECT_EQ(field->calendarWidget()->windowTitle(), "Date");
+  }
+  EXPECT_TRUE(w->Period->isReadOnly());
+}
+
+TEST_F(MainWindow, MenusWithEveryItemAndTheTwoHiddenOnes) {
+  auto w = Create();
+  auto texts = [](QMenu *m) {
+    QStringList t;
+    for (QAction *a : m->actions())
+      t << (a->isSeparator() ? "-" : a->text());
+    return t;
+  };
+  QStringList bar;
+  for (QAction *a : w->menuBar()->actions())
+    if (a->isVisible()) bar << a->text();
+  EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));
+  EXPECT_EQ(texts(w->File1), QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
+  EXPECT_EQ(texts(w->SaveAs1), QStringList({"PNG", "BMP", "JPG"}));
+  EXPECT_EQ(texts(w->PrintPreview1), QStringList({"Black && White", "Color"}));
+  EXPECT_EQ(texts(w->Edit1), QStringList({"&Copy"}));
+  EXPECT_EQ(texts(w->Biorhythm1), QStringList({"Display Report...", "Display Compatibility Report...",
+                                               "-", "&Customize"}));
+  EXPECT_EQ(texts(w->Help1), QStringList({"How To Use Help", "Biorhythm Understanding", "-",
+                                          "Visit Homepage", "-", "&About"}));
+  EXPECT_FALSE(w->Maintenance1->menuAction()->isVisible());
+  EXPECT_FALSE(w->Debug1->menuAction()->isVisible());
+  EXPECT_EQ(texts(w->Maintenance1), QStringList({"&Create Help", "Test Run"}));
+  EXPECT_EQ(texts(w->Debug1), QStringList({"Date Tester"}));
+}
+
+TEST_F(MainWindow, ChartWindowsFor4March2002) {
+  auto w = Create();
+  w->show();
+  w->DateStart->setDate(QDate(2002, 3, 4));
+  QSignalSpy spy(w.get(), &TFMain::ChartUpdated);
+  Click(w->Button1);
+  ClickUpDown(w->UpDownPeriod, -1); // 25
+  SetPeriod(*w, 10);
+  const auto r = Requests(spy);
+  ASSERT_EQ(r.size(), 5u); // Calculate, then one per release on the up-down
+  EXPECT_EQ(r[0], (TChartRequest{D(1969, 1, 13), D(2002, 2, 17), 30, D(2002, 3, 4)}));
+  EXPECT_EQ(r[1], (TChartRequest{D(1969, 1, 13), D(2002, 2, 19), 25, D(2002, 3, 4)}));
+  EXPECT_EQ(r[4], (TChartRequest{D(1969, 1, 13), D(2002, 2, 27), 10, D(2002, 3, 4)}));
+  EXPECT_EQ(w->Period->text(), "10");
+}
+
+TEST_F(MainWindow, PeriodStepsByFiveFrom10To60WithoutWrapping) {
+  auto w = Create();
+  w->show();
+  QSignalSpy spy(w.get(), &TFMain::ChartUpdated);
+  for (int i = 0; i < 8; ++i)
+    ClickUpDown(w->UpDownPeriod, 1);
+  EXPECT_EQ(w->UpDownPeriod->Position(), 60);
+  EXPECT_EQ(w->Period->text(), "60");
+  EXPECT_EQ(spy.size(), 8); // every release recalculates, even at the end
+  EXPECT_EQ(Requests(spy).back().Period, 60);
+  for (int i = 0; i < 12; ++i)
+    ClickUpDown(w->UpDownPeriod, -1);
+  EXPECT_EQ(w->Period->text(), "10");
+  // Typing is refused; the arrow keys move the period, which counts at the next command.
+  spy.clear();
+  w->Period->setFocus();
+  QTest::keyClicks(w->Period, "45");
+  EXPECT_EQ(w->Period->text(), "10");
+  QTest::keyClick(w->Period, Qt::Key_Up);
+  QTest::keyClick(w->Period, Qt::Key_Up);
+  EXPECT_EQ(w->Period->text(), "20");
+  EXPECT_EQ(spy.size(), 0);
+  Click(w->Button1);
+  ASSERT_EQ(spy.size(), 1);
+  EXPECT_EQ(Requests(spy)[0].Period, 20);
+}
+
+TEST_F(MainWindow, NavigationButtonsMoveTheStartDate) {
+  auto w = Create();
+  w->show();
+  const QDate start(2002, 3, 4);
+  w->DateStart->setDate(start);
+  QSignalSpy spy(w.get(), &TFMain::ChartUpdated);
+  struct Step {
+    QPushButton *button;
+    QDate expected;
+  };
+  const Step steps[] = {
+      {w->SevPlus, start.addDays(7)}, {w->SevPlus, start.addDays(14)},
+      {w->SevMin, start.addDays(7)},  {w->OnePlus, start.addDays(8)},
+      {w->OneMinus, start.addDays(7)}, {w->OneMinus, start.addDays(6)},
+      {w->Current, QDate::currentDate()},
+  };
+  int n = 0;
+  for (const Step &s : steps) {
+    Click(s.button);
+    ++n;
+    EXPECT_EQ(w->DateStart->date(), s.expected) << s.button->text().toStdString();
+    ASSERT_EQ(spy.size(), n);
+    const QDate e = s.expected;
+    EXPECT_EQ(Requests(spy).back().Mark, D(e.year(), e.month(), e.day()));
+  }
+}
+
+TEST_F(MainWindow, ChoosingADateInTheCalendarRecalculates) {
+  auto w = Create();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->DateStart->setDate(QDate(2002, 3, 4));
+  QSignalSpy spy(w.get(), &TFMain::ChartUpdated);
+  // A typed date takes effect only at the next command.
+  w->DateBorn->setFocus();
+  w->DateBorn->setSelectedSection(QDateTimeEdit::YearSection);
+  QTest::keyClicks(w->DateBorn, "1980");
+  EXPECT_EQ(w->DateBorn->date(), QDate(1980, 1, 13));
+  EXPECT_EQ(spy.size(), 0);
+  // Open the drop-down calendar with the mouse on its button.
+  const QRect arrow(w->DateStart->width() - 16, 0, 16, w->DateStart->height());
+  QTest::mouseClick(w->DateStart, Qt::LeftButton, {}, arrow.center());
+  QCalendarWidget *calendar = w->DateStart->calendarWidget();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+  // Move to the next day and accept it with Return.
+  QWidget *view = calendar->findChild<QAbstractItemView *>();
+  ASSERT_NE(view, nullptr);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(w->DateStart->date(), QDate(2002, 3, 5));
+  ASSERT_GE(spy.size(), 1);
+  EXPECT_EQ(Requests(spy).back(),
+            (TChartRequest{D(1980, 1, 13), D(2002, 2, 18), 30, D(2002, 3, 5)}));
+}
+
+TEST_F(MainWindow, BirthDateAndPlacementComeBackAfterClosing) {
+  {
+    auto w = Create();
+    w->show();
+    w->DateBorn->setDate(QDate(1980, 1, 31));
+    w->move(40, 30);
+    w->resize(700, 520);
+    EXPECT_TRUE(w->close());
+  }
+  EXPECT_TRUE(ReadFile().contains("LBorn=723211")) << ReadFile().constData();
+  auto w = Create();
+  EXPECT_EQ(w->DateBorn->text(), "31.01.1980");
+  EXPECT_EQ(w->pos(), QPoint(40, 30));
+  EXPECT_EQ(w->size(), QSize(700, 520));
+}
+
+TEST_F(MainWindow, ExitClosesTheWindowAndWritesTheSettings) {
+  auto w = Create();
+  w->show();
+  w->Exit1->trigger();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(ReadFile().contains("LBorn=719175"));
+  EXPECT_TRUE(ReadFile().contains("XW=640"));
+}
+
+TEST_F(MainWindow, UnusableStoredValuesFallBackToTheDefaults) {
+  struct Case {
+    const char *file;
+    QDate born;
+    QPoint pos;
+    QSize size;
+  };
+  const Case cases[] = {
+      // "XPos" stored as text reads as -1: both edges become 0.
+      {"[General]\nXPos=abc\nYPos=50\nXW=700\nYW=500\n", {1969, 1, 13}, {0, 0}, {700, 500}},
+      // A stored -1 is a missing value too.
+      {"[General]\nXPos=30\nYPos=-1\n", {1969, 1, 13}, {0, 0}, {640, 480}},
+      // One negative size gives 640 x 480.
+      {"[General]\nLBorn=0\nXPos=5\nYPos=6\nXW=700\nYW=-2\n", {1969, 1, 13}, {5, 6}, {640, 480}},
+      {"[General]\nLBorn=-7\nXW=-1\nYW=300\n", {1969, 1, 13}, {0, 0}, {640, 480}},
+      // Day numbers edited by hand: beyond what the field shows, the default.
+      {"[General]\nLBorn=2147483647\n", {1969, 1, 13}, {0, 0}, {640, 480}},
+      {"[General]\nLBorn=366\n", {1969, 1, 13}, {0, 0}, {640, 480}},
+      {"[General]\nLBorn=730485\n", {1999, 12, 31}, {0, 0}, {640, 480}},
+      {"[General]\nLBorn=731278\n", {2002, 3, 4}, {0, 0}, {640, 480}},
+      // A damaged file.
+      {"\xff\xfe[\0\0XPos\n==\x80", {1969, 1, 13}, {0, 0}, {640, 480}},
+  };
+  for (const Case &c : cases) {
+    WriteFile(QByteArray(c.file, qstrlen(c.file) + (c.file[0] == '\xff' ? 6 : 0)));
+    auto w = Create();
+    EXPECT_EQ(w->DateBorn->date(), c.born) << c.file;
+    EXPECT_EQ(w->pos(), c.pos) << c.file;
+    EXPECT_EQ(w->size(), c.size) << c.file;
+  }
+}
+
+TEST_F(MainWindow, DateTesterShowsTheDecodedDate) {
+  auto w = Create();
+  EXPECT_EQ(MessageOf([&] { w->DateTester1->trigger(); }), "1979.1.11");
+}
+
+TEST_F(MainWindow, ASecondStartRestoresAndRaisesTheWindow) {
+  auto w = Create();
+  w->showMinimized();
+  EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+  w->ShowAndRaise();
+  EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(w->isVisible());
+}
+
+TEST(Formats, FixedWhateverTheUsersLocale) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  FixFormatSettings();
+  EXPECT_EQ(QLocale().decimalPoint(), ".");
+  EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1234.5");
+  EXPECT_EQ(QString::asprintf("%.2f", 2.5), "2.50");
+  EXPECT_EQ(QDate(2002, 3, 4).toString(TFormatSettings::ShortDateFormat), "04.03.2002");
+  EXPECT_EQ(QCoreApplication::applicationName(), "Cyclara");
+}
+
+TEST(ProgramVersionText, FourNumbersFromTheBuildsVersion) {
+  const QString v = ProgramVersionText();
+  const QStringList parts = v.split('.');
+  ASSERT_EQ(parts.size(), 4) << v.toStdString();
+  for (const QString &p : parts) {
+    bool ok = false;
+    p.toUInt(&ok);
+    EXPECT_TRUE(ok) << v.toStdString();
+  }
+}
+
+} // namespace

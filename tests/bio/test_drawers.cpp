@@ -1,0 +1,441 @@
+// The biorhythm drawers pinned on rendered pixels: the day axis (frame,
+// highlighted column, day numbers, month labels and lines), the curves'
+// zero-crossing marks and the legend box.
+#include "bio/ubdrawer.h"
+#include "bio/udate.h"
+#include "test_drawers_util.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(TwoDigits, PadsToTwoCharacters) {
+  const std::pair<int, const char *> cases[] = {
+      {0, "00"}, {7, "07"}, {9, "09"}, {10, "10"}, {12, "12"}, {123, "123"}, {-5, "-5"}};
+  for (auto [n, text] : cases) EXPECT_EQ(TwoDigits(n), QString::fromLatin1(text)) << n;
+}
+
+// ---------------------------------------------------------------------------
+// Day axis. The chart is 300 x 260 pixels for world x 0..10, y -14..12:
+// day i spans pixels 30 i .. 30 i + 29, world y maps to row (12 - y) * 10,
+// so the zero line is row 120, the separator row 230, the day numbers start
+// at row 231 and world y -12.1 is row 241.
+
+struct DayAxis : ::testing::Test {
+  TTestChart Chart{300, 260, 30, 10};
+  TBioAxesDrawer *Axes = new TBioAxesDrawer(&Chart.Owner);
+
+  void SetUp() override { Chart.Coll.Add(Axes); }
+  // Window from 25.02.2002, 10 days; the mark given as an offset from the start.
+  void Window(int32_t Period, int32_t MarkOffset, int32_t Y = 2002, int32_t M = 2,
+              int32_t D = 25) {
+    Axes->FStartYear = Y;
+    Axes->FStartMonth = M;
+    Axes->FStartDay = D;
+    Axes->FPeriod = Period;
+    int32_t my, mm, md;
+    DecodeDayNumber(EncodeDayNumber(Y, M, D) + MarkOffset, my, mm, md);
+    Axes->FMarkYear = my;
+    Axes->FMarkMonth = mm;
+    Axes->FMarkDay = md;
+  }
+};
+
+TEST_F(DayAxis, OnlyTheTopAndLeftSidesOfTheFrameFallInside) {
+  Window(10, 6);
+  Chart.Draw();
+  Chart.Keep("day_axis");
+  for (int32_t x = 0; x < 300; ++x) ASSERT_EQ(Chart.Pixel(x, 0), BioGrey) << "top, x " << x;
+  for (int32_t y = 0; y < 260; ++y) ASSERT_EQ(Chart.Pixel(0, y), BioGrey) << "left, y " << y;
+  // The right and bottom sides run along x = 300 and y = 260 (looked for
+  // past the corners that belong to the top and left sides, and
+  // away from the labels, whose smoothed edges may be grey as well).
+  EXPECT_EQ(Chart.CountColor(299, 1, 300, 230, BioGrey), 0);
+  EXPECT_EQ(Chart.CountColor(1, 259, 120, 260, BioGrey), 0);
+  EXPECT_EQ(Chart.CountColor(200, 259, 300, 260, BioGrey), 0);
+}
+
+TEST_F(DayAxis, HighlightedColumnIsSilverWithTwoPixelNavyEdges) {
+  Window(10, 6); // day 6 spans x 180..209
+  Chart.Draw();
+  for (int32_t y = 1; y < 260; ++y) {
+    for (int32_t x : {179, 180, 209, 210}) ASSERT_EQ(Chart.Pixel(x, y), BioNavy) << x << "," << y;
+    ASSERT_EQ(Chart.Pixel(178, y), y == 120 || y == 230 ? BioGrey : clWhite) << y;
+    ASSERT_EQ(Chart.Pixel(211, y), y == 120 || y == 230 ? BioGrey : clWhite) << y;
+  }
+  // The fill starts one row below the top; the navy lines end above row 0.
+  for (int32_t x = 179; x <= 210; ++x) ASSERT_EQ(Chart.Pixel(x, 0), BioGrey) << x;
+  for (int32_t y : {1, 50, 119, 121, 229, 259})
+    for (int32_t x = 181; x <= 208; ++x) ASSERT_EQ(Chart.Pixel(x, y), BioSilver) << x << "," << y;
+  // Zero line and separator run over the column.
+  EXPECT_EQ(Chart.Pixel(195, 120), BioGrey);
+  EXPECT_EQ(Chart.Pixel(195, 230), BioGrey);
+  // Nothing else is navy or silver.
+  EXPECT_EQ(Chart.CountColor(0, 0, 300, 260, BioNavy), 4 * 259);
+  EXPECT_EQ(Chart.Count(0, 0, 179, 260, [](TColor c) { return c == BioSilver; }), 0);
+}
+
+TEST_F(DayAxis, ColumnEdgesOutsideTheWindowGetNoNavyLine) {
+  struct Case {
+    int32_t Mark;
+    std::set<int32_t> Navy; // columns with navy on row 50
+    bool Silver;            // whether any of the column shows
+  };
+  const Case cases[] = {
+      {0, {0, 29, 30}, true},     // first day: its left edge lies at x = 0
+      {9, {269, 270, 299}, true}, // last day: its right edge lies at x = 300
+      {-1, {0}, false},           // the day before: only its right edge, at x = 0
+      {10, {299}, false},         // the day after: only its left edge, at x = 300
+  };
+  for (const Case &c : cases) {
+    Window(10, c.Mark);
+    Chart.Draw();
+    std::set<int32_t> navy;
+    for (int32_t x = 0; x < 300; ++x)
+      if (Chart.Pixel(x, 50) == BioNavy) navy.insert(x);
+    EXPECT_EQ(navy, c.Navy) << "mark " << c.Mark;
+    EXPECT_EQ(Chart.CountColor(0, 0, 300, 260, BioSilver) > 0, c.Silver) << "mark " << c.Mark;
+  }
+}
+
+TEST_F(DayAxis, MonthBeginsWithPurpleLineAndLabel) {
+  // 25.02.2002 + 4 days is 01.03.2002; the mark lies outside the window.
+  Window(10, 40);
+  Chart.Draw();
+  for (int32_t y = 1; y < 260; ++y) ASSERT_EQ(Chart.Pixel(120, y), BioPurple) << y;
+  EXPECT_EQ(Chart.CountColor(0, 0, 300, 260, BioPurple), 259);
+  // Ordinary day lines stop at world y -12 (row 240).
+  for (int32_t x : {30, 60, 90, 150, 270}) {
+    EXPECT_EQ(Chart.Pixel(x, 1), BioGrey) << x;
+    EXPECT_EQ(Chart.Pixel(x, 240), BioGrey) << x;
+    EXPECT_EQ(Chart.CountColor(x, 241, x + 1, 260, BioGrey), 0) << x;
+  }
+
+  // The label "03.2002" sits at the day's label x, pushed below the day number.
+  TFont *font = Chart.Out.GetFont();
+  font->SetSize(8);
+  const int32_t th = Chart.Out.TextHeight(QStringLiteral("01"));
+  const int32_t top = std::max(231 + th + 1, 241);
+  const auto label = Chart.Box(100, top, 300, 260, IsInk);
+  ASSERT_TRUE(label);
+  EXPECT_GE(label->Left, 123);
+  EXPECT_LE(label->Left, 125);
+  EXPECT_GE(label->Top, top);
+  EXPECT_LE(label->Right, 123 + Chart.Out.TextWidth(QStringLiteral("03.2002")) + 1);
+  // The only month label: nothing under the February days.
+  EXPECT_FALSE(Chart.Box(0, top, 119, 260, IsInk));
+}
+
+TEST_F(DayAxis, DayNumbersForEveryDayButTheLastBoundary) {
+  // A wider area shows the boundary i = 10 at x = 300 and the space after it.
+  TTestChart wide(330, 260, 30, 10);
+  auto *axes = new TBioAxesDrawer(&wide.Owner);
+  wide.Coll.Add(axes);
+  axes->FStartYear = 2002;
+  axes->FStartMonth = 2;
+  axes->FStartDay = 25;
+  axes->FPeriod = 10;
+  wide.Draw();
+  for (int32_t i = 0; i < 10; ++i)
+    EXPECT_TRUE(wide.Box(30 * i + 1, 231, 30 * i + 30, 245, IsInk)) << "day " << i;
+  EXPECT_FALSE(wide.Box(301, 231, 330, 260, IsInk));
+  for (int32_t y = 1; y <= 240; ++y) ASSERT_EQ(wide.Pixel(300, y), BioGrey) << y;
+}
+
+TEST_F(DayAxis, NoMonthLabelOnTheLastBoundary) {
+  // 22.02.2002 + 7 days is 01.03.2002, the boundary after the last day.
+  TTestChart wide(330, 260, 30, 10);
+  auto *axes = new TBioAxesDrawer(&wide.Owner);
+  wide.Coll.Add(axes);
+  axes->FStartYear = 2002;
+  axes->FStartMonth = 2;
+  axes->FStartDay = 22;
+  axes->FPeriod = 7;
+  wide.Draw();
+  EXPECT_EQ(wide.CountColor(210, 1, 211, 260, BioPurple), 259);
+  EXPECT_FALSE(wide.Box(211, 231, 330, 260, IsInk));
+}
+
+TEST_F(DayAxis, SelectedDayNumberIsLarger) {
+  Window(10, 6, 2002, 3, 10); // "16" selected, "15" and "17" beside it; no month label
+  Chart.Draw();
+  // Inside the day, clear of the navy edges.
+  auto ink = [&](int32_t day) { return Chart.Box(30 * day + 2, 231, 30 * day + 28, 260, IsInk); };
+  const auto before = ink(5), selected = ink(6), after = ink(7);
+  ASSERT_TRUE(before && selected && after);
+  const int32_t h8 = before->Bottom - before->Top, h10 = selected->Bottom - selected->Top;
+  EXPECT_EQ(after->Bottom - after->Top, h8);
+  EXPECT_GT(h10, h8);
+  EXPECT_GT(selected->Right - selected->Left, before->Right - before->Left);
+}
+
+TEST_F(DayAxis, MonthLabelStartsAtMinus12_1WhenThereIsRoom) {
+  // Rows per world unit: 10 leaves the label pushed below the day number; 30
+  // puts world -12.1 further down than the day number reaches.
+  for (double yScale : {10.0, 30.0}) {
+    TTestChart chart(300, static_cast<int32_t>(26 * yScale), 30, yScale);
+    auto *axes = new TBioAxesDrawer(&chart.Owner);
+    chart.Coll.Add(axes);
+    axes->FStartYear = 2002;
+    axes->FStartMonth = 2;
+    axes->FStartDay = 25;
+    axes->FPeriod = 10;
+    chart.Draw();
+
+    // Where "03.2002" puts its ink when written at row 0.
+    TBitmapOutput ref(200, 60);
+    ref.GetFont()->SetName(QStringLiteral("Arial"));
+    ref.GetFont()->SetSize(8);
+    ref.SetBrushColor(clWhite);
+    ref.Clear();
+    ref.SetBrushStyle(1);
+    ref.TextOut(0, 0, QStringLiteral("03.2002"));
+    QImage &refImage = ref.Bitmap().Image();
+    int32_t inkTop = -1;
+    for (int32_t y = 0; y < 60 && inkTop < 0; ++y)
+      for (int32_t x = 0; x < 200; ++x)
+        if (IsInk(RgbToColor(refImage.pixel(x, y)))) {
+          inkTop = y;
+          break;
+        }
+    ASSERT_GE(inkTop, 0);
+
+    const int32_t th = ref.TextHeight(QStringLiteral("01"));
+    const int32_t dayTop = static_cast<int32_t>(std::lround(23.1 * yScale));
+    const int32_t q = static_cast<int32_t>(std::lround(24.1 * yScale));
+    const int32_t top = std::max(dayTop + th + 1, q);
+    if (yScale == 10.0) EXPECT_GT(top, q) << "the case that pushes the label down";
+    else EXPECT_EQ(top, q) << "the case with room";
+    // The label is the only ink to the right of the month line below the day numbers.
+    const auto label = chart.Box(121, dayTop + th + 1, 300, chart.Image().height(), IsInk);
+    ASSERT_TRUE(label) << yScale;
+    EXPECT_EQ(label->Top, top + inkTop) << yScale;
+  }
+}
+
+TEST_F(DayAxis, NegativePeriodDrawsNoDayLinesOrLabels) {
+  Window(-1, 2);
+  Chart.Draw();
+  EXPECT_EQ(Chart.Pixel(0, 0), BioGrey);
+  EXPECT_EQ(Chart.Pixel(50, 120), BioGrey);
+  EXPECT_EQ(Chart.Pixel(50, 230), BioGrey);
+  EXPECT_EQ(Chart.Pixel(75, 50), BioSilver);
+  EXPECT_EQ(Chart.CountColor(30, 1, 31, 120, BioGrey), 0);
+  EXPECT_FALSE(Chart.Box(1, 231, 300, 260, IsInk));
+}
+
+// ---------------------------------------------------------------------------
+// Zero crossings. Points at x = 2, 3, 4, ... are pixel columns 60, 90, 120, ...;
+// the zero line is row 120.
+
+struct ZeroCrossings : ::testing::Test {
+  TTestChart Chart{300, 260, 30, 10};
+  TBioLineDrawer *Curve = new TBioLineDrawer(&Chart.Owner);
+
+  void SetUp() override {
+    Chart.Coll.Add(Curve);
+    Curve->SetLineColor(0x008000); // green: the marks are red whatever the line's colour
+    Curve->SetMarkerStyle(0);
+  }
+  void Values(const std::vector<double> &Ys) {
+    Curve->Points().Clear();
+    for (size_t i = 0; i < Ys.size(); ++i) Curve->Points().Add(1, 2.0 + i, Ys[i]);
+  }
+};
+
+TEST_F(ZeroCrossings, MarksSitWhereThePartPlacesThem) {
+  struct Case {
+    std::vector<double> Ys;
+    std::vector<TPoint> Marks; // distinct diamond centres in pixels
+  };
+  const Case cases[] = {
+      {{3.2, -1.4}, {{75, 120}}},         // halfway in x, on the zero line
+      {{0.03, -2.0}, {{60, 120}}},        // at the first point, 0.03 being within 0.05
+      {{-2.0, 0.04}, {{90, 120}}},        // at the second point
+      {{2.0, 0.0, -2.0}, {{90, 120}}},    // both pairs mark the middle point
+      {{2.0, 0.0, 2.0}, {{90, 120}}},     // touching zero: marked from both sides
+      {{1.0, 2.0, 3.0}, {}},              // stays above
+      {{-1.0, -0.2, -3.0}, {}},           // stays below
+      {{1.0, -1.0, 1.0}, {{75, 120}, {105, 120}}},
+      {{0.0}, {}},                        // one point
+  };
+  for (const Case &c : cases) {
+    Values(c.Ys);
+    Chart.Draw();
+    const int red = Chart.CountColor(0, 0, 300, 260, clRed);
+    // A diamond of half-size 5 is four diagonal strokes of five pixels.
+    EXPECT_EQ(red, 20 * static_cast<int>(c.Marks.size())) << c.Ys.size() << " values from " << c.Ys[0];
+    for (const TPoint &m : c.Marks) {
+      EXPECT_EQ(Chart.Pixel(m.X - 5, m.Y), clRed) << m.X;
+      EXPECT_EQ(Chart.Pixel(m.X + 5, m.Y), clRed) << m.X;
+      EXPECT_EQ(Chart.Pixel(m.X, m.Y - 5), clRed) << m.X;
+      EXPECT_EQ(Chart.Pixel(m.X, m.Y + 5), clRed) << m.X;
+    }
+  }
+}
+
+TEST_F(ZeroCrossings, SwitchedOffOrOnTheEdgeDrawsNoMark) {
+  Values({3.0, -3.0});
+  Curve->ShowZeroCrossings = false;
+  Chart.Draw();
+  EXPECT_EQ(Chart.CountColor(0, 0, 300, 260, clRed), 0);
+
+  // A mark whose centre is on the left edge (x = 0) is not drawn.
+  Curve->ShowZeroCrossings = true;
+  Curve->Points().Clear();
+  Curve->Points().Add(1, 0, 0.0);
+  Curve->Points().Add(1, 1, -3.0);
+  Chart.Draw();
+  EXPECT_EQ(Chart.CountColor(0, 0, 300, 260, clRed), 0);
+}
+
+TEST_F(ZeroCrossings, MarkersTakeTheLineColourAndBlackInBWMode) {
+  Values({3.0, -3.0, 3.0});
+  Curve->SetMarkerStyle(4); // square outline
+  Curve->SetMarkerColor(0x00FFFF);
+  Chart.Draw();
+  EXPECT_EQ(Curve->MarkerColor(), 0x008000);
+  EXPECT_EQ(Chart.CountColor(0, 0, 300, 260, 0x00FFFF), 0);
+  EXPECT_GT(Chart.CountColor(0, 0, 300, 260, 0x008000), 0);
+  EXPECT_EQ(Chart.Pixel(75 - 5, 120), clRed);
+
+  Chart.Draw(true);
+  EXPECT_EQ(Curve->MarkerColor(), clBlack);
+  EXPECT_EQ(Chart.Count(0, 0, 300, 260, [](TColor c) { return c != clWhite && c != clBlack; }),
+            0);
+  EXPECT_EQ(Chart.Pixel(75 - 5, 120), clBlack);
+  EXPECT_EQ(Chart.Pixel(105 + 5, 120), clBlack);
+}
+
+TEST(BioLineDrawer, SamplesItsCycleIntoItsPoints) {
+  TBioLineDrawer curve;
+  EXPECT_TRUE(curve.ShowZeroCrossings);
+  EXPECT_EQ(curve.MarkerSize(), 3);
+  EXPECT_EQ(curve.FCyclePeriod, 0);
+  // Birth 13.01.1969 (719175), window from 17.02.2002 (731263): Sensitivity
+  // is on its minimum at index 1.
+  curve.Sample(719175, 731263, 28, 30);
+  EXPECT_EQ(curve.FCyclePeriod, 28);
+  ASSERT_EQ(curve.Points().Count(), 31);
+  EXPECT_NEAR(curve.Points().GetY(0), -9.7493, 5e-5);
+  EXPECT_NEAR(curve.Points().GetY(1), -10.0, 1e-9);
+  EXPECT_DOUBLE_EQ(curve.Points().GetY(7), TBioLineDrawer::CycleValue(7, 12088, 28));
+  curve.Sample(719175, 731263, 23, 10);
+  EXPECT_EQ(curve.Points().Count(), 11);
+}
+
+// ---------------------------------------------------------------------------
+// Legend.
+
+struct Legend : ::testing::Test {
+  TTestChart Chart{300, 260, 30, 10};
+  TBioLegendDrawer *Box = new TBioLegendDrawer(&Chart.Owner);
+  std::vector<TBioLineDrawer *> Curves;
+
+  void SetUp() override {
+    const TColor colours[] = {0xFF0000, 0x0000FF, 0x008000, 0x000080, 0x800080, 0x808000, 0x800000};
+    const int styles[] = {4, 1, 2, 10, 7, 8, 9};
+    for (int i = 0; i < CycleCount; ++i) {
+      auto *c = new TBioLineDrawer(&Chart.Owner);
+      c->SetLineColor(colours[i]);
+      c->SetMarkerStyle(styles[i]);
+      c->SetVisible(false);
+      Box->AddCurve(c, QString::fromLatin1(Cycles[i].Name));
+      Curves.push_back(c);
+    }
+    Chart.Coll.Add(Box);
+  }
+
+  // The width of the longest name and the row height in Arial 8.
+  std::pair<int32_t, int32_t> Metrics() {
+    TBitmapOutput m(10, 10);
+    m.GetFont()->SetName(QStringLiteral("Arial"));
+    m.GetFont()->SetSize(8);
+    int32_t w = 0;
+    for (const auto &c : Cycles) w = std::max(w, m.TextWidth(QString::fromLatin1(c.Name)));
+    return {w, m.TextHeight(QStringLiteral("RED"))};
+  }
+};
+
+TEST_F(Legend, BoxForTwoOfSevenCycles) {
+  Curves[0]->SetVisible(true);
+  Curves[4]->SetVisible(true);
+  Chart.Draw();
+  Chart.Keep("legend");
+  const auto [maxW, th] = Metrics();
+  const int32_t L = 300 - maxW - 45, T = 5, R = 295, B = 5 + 3 * th;
+  EXPECT_EQ(R - L, maxW + 40);
+
+  // Grey border, white inside, black shadow one pixel right and below.
+  for (int32_t x = L; x < R; ++x) {
+    ASSERT_EQ(Chart.Pixel(x, T), BioGrey) << x;
+    ASSERT_EQ(Chart.Pixel(x, B - 1), BioGrey) << x;
+    ASSERT_EQ(Chart.Pixel(x, T - 1), clWhite) << x;
+  }
+  for (int32_t y = T; y < B; ++y) {
+    ASSERT_EQ(Chart.Pixel(L, y), BioGrey) << y;
+    ASSERT_EQ(Chart.Pixel(R - 1, y), BioGrey) << y;
+    ASSERT_EQ(Chart.Pixel(L - 1, y), clWhite) << y;
+  }
+  for (int32_t y = T + 1; y <= B; ++y) ASSERT_EQ(Chart.Pixel(R, y), clBlack) << y;
+  for (int32_t x = L + 1; x <= R; ++x) ASSERT_EQ(Chart.Pixel(x, B), clBlack) << x;
+  EXPECT_EQ(Chart.Pixel(R, T), clWhite);
+  EXPECT_EQ(Chart.Pixel(L, B), clWhite);
+  EXPECT_EQ(Chart.Pixel(R + 1, T + 5), clWhite);
+  EXPECT_EQ(Chart.Pixel(L + 3, T + 3), clWhite);
+
+  // Two rows: a 20-pixel line sample in the curve's colour with its marker in the middle.
+  const int32_t row1 = T + 6 + th / 2, row2 = row1 + th;
+  for (auto [row, colour] : {std::pair{row1, TColor(0xFF0000)}, std::pair{row2, TColor(0x800080)}}) {
+    // The marker covers the middle (a triangle is filled with the white brush
+    // the box's fill left behind).
+    EXPECT_EQ(Chart.CountColor(L + 6, row, L + 14, row + 1, colour), 8) << row;
+    EXPECT_EQ(Chart.CountColor(L + 19, row, L + 26, row + 1, colour), 7) << row;
+    EXPECT_EQ(Chart.Pixel(L + 5, row), clWhite) << row;
+    EXPECT_EQ(Chart.Pixel(L + 26, row), clWhite) << row;
+    EXPECT_GT(Chart.CountColor(L + 14, row - 2, L + 19, row - 1, colour), 0) << "marker " << row;
+    // The name follows at L + 31.
+    EXPECT_TRUE(Chart.Box(L + 31, row - th / 2, R - 1, row - th / 2 + th, IsInk)) << row;
+    EXPECT_FALSE(Chart.Box(L + 1, row - th / 2, L + 30, row - th / 2 + th, IsInk)) << row;
+  }
+  // No third row.
+  EXPECT_EQ(Chart.CountColor(L + 1, T + 1, R - 1, B - 1, 0x0000FF), 0);
+
+  // The font is left as the day axis of the next paint takes it.
+  EXPECT_EQ(Chart.Out.GetFont()->Name(), QStringLiteral("Arial"));
+  EXPECT_EQ(Chart.Out.GetFont()->Size(), 8);
+  EXPECT_EQ(Chart.Out.GetFont()->Color(), clBlack);
+}
+
+TEST_F(Legend, KeepsItsWidthAndDrawsAnEmptyBoxWithNoCurveVisible) {
+  Chart.Draw();
+  const auto [maxW, th] = Metrics();
+  const int32_t L = 300 - maxW - 45;
+  EXPECT_EQ(Chart.Pixel(L, 5), BioGrey);
+  EXPECT_EQ(Chart.Pixel(L - 1, 5), clWhite);
+  EXPECT_EQ(Chart.Pixel(L + 1, 5 + th), clBlack); // the shadow under a box of one text line
+  EXPECT_FALSE(Chart.Box(L + 1, 6, 294, 4 + th, IsInk));
+}
+
+TEST_F(Legend, BlackAndWhiteSamples) {
+  for (auto *c : Curves) c->SetVisible(true);
+  Chart.Draw(true);
+  const auto [maxW, th] = Metrics();
+  const int32_t L = 300 - maxW - 45;
+  for (int i = 0; i < CycleCount; ++i)
+    EXPECT_EQ(Chart.CountColor(L + 6, 11 + th / 2 + i * th, L + 26, 12 + th / 2 + i * th, clBlack),
+              20)
+        << i;
+  // Only the border keeps its grey fill; nothing has a colour.
+  EXPECT_EQ(Chart.Count(0, 0, 300, 260,
+                        [](TColor c) {
+                          return ColorRed(c) != ColorGreen(c) || ColorGreen(c) != ColorBlue(c);
+                        }),
+            0);
+}
+
+} // namespace

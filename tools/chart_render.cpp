@@ -1,0 +1,118 @@
+// cyclara-chart render: the main window's chart for a birth date, a start
+// date and a period, drawn by the biorhythm view's own panel into an image
+// file.
+#include "bio/ubdrawer.h"
+#include "bio/uwindow.h"
+#include "tools/chart_args.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRenderOptions {
+  TCalendarDate Born;
+  TCalendarDate Start;
+  int Period = 30;
+  bool Visible[CycleCount] = {true, true, true, false, false, false, false};
+  bool BW = false;
+  int Width = 640;
+  int Height = 384;
+  std::string Output;
+  const char *Format = "PNG";
+};
+
+// "0,1,2": the cycle indexes 0..6 that are visible; an empty list shows none.
+void ParseCycles(const std::string &Text, bool (&Visible)[CycleCount]) {
+  for (bool &v : Visible) v = false;
+  if (Text.empty()) return;
+  size_t pos = 0;
+  while (true) {
+    const size_t comma = Text.find(',', pos);
+    const std::string item = Text.substr(pos, comma == std::string::npos ? comma : comma - pos);
+    if (item.size() != 1 || item[0] < '0' || item[0] >= '0' + CycleCount)
+      throw UsageError("--cycles: \"" + item + "\" is not a cycle index (0 to 6)");
+    Visible[item[0] - '0'] = true;
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+}
+
+// "WxH", each 1 to 8192 pixels.
+void ParseSize(const std::string &Text, int &Width, int &Height) {
+  const size_t x = Text.find('x');
+  if (x == std::string::npos) throw UsageError("--size: \"" + Text + "\" is not WIDTHxHEIGHT");
+  Width = ParseInt(Text.substr(0, x), "--size", 1, 8192);
+  Height = ParseInt(Text.substr(x + 1), "--size", 1, 8192);
+}
+
+const char *FormatOf(const std::string &File) {
+  const QString suffix = QFileInfo(QString::fromStdString(File)).suffix().toLower();
+  if (suffix == QLatin1String("png")) return "PNG";
+  if (suffix == QLatin1String("bmp")) return "BMP";
+  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return "JPG";
+  throw UsageError("--output: \"" + File + "\" must end in .png, .bmp or .jpg");
+}
+
+TRenderOptions ParseRender(const std::vector<std::string> &Args) {
+  auto opt = ParseOptions(Args, {"--born", "--start", "--period", "--cycles", "--size", "--output"},
+                          {"--bw"});
+  for (const char *required : {"--born", "--start", "--output"})
+    if (!opt.count(required)) throw UsageError(std::string("missing option ") + required);
+  TRenderOptions r;
+  r.Born = ParseDate(opt["--born"], "--born");
+  r.Start = ParseDate(opt["--start"], "--start");
+  if (opt.count("--period")) r.Period = ParseInt(opt["--period"], "--period", 1, 366);
+  if (opt.count("--cycles")) ParseCycles(opt["--cycles"], r.Visible);
+  r.BW = opt.count("--bw") != 0;
+  if (opt.count("--size")) ParseSize(opt["--size"], r.Width, r.Height);
+  r.Output = opt["--output"];
+  if (r.Output.empty()) throw UsageError("--output: no file name");
+  r.Format = FormatOf(r.Output);
+  return r;
+}
+
+} // namespace
+
+int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
+  const TRenderOptions r = ParseRender(Args);
+  const TCalendarDate first = WindowStartDate(r.Start, r.Period);
+  if (!IsValidDate(first)) throw UsageError("--start: the window would begin before 01.01.0001");
+
+  // The picture needs no screen; the offscreen platform draws the same pixels.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(Argc, Argv);
+
+  QWidget host;
+  host.resize(r.Width, r.Height);
+  TMainBio view(&host);
+  TStdPanel *panel = view.Panel();
+  panel->resize(r.Width, r.Height);
+  panel->SetBWColors(r.BW);
+  for (int i = 0; i < CycleCount; ++i) view.FBioLines[i]->SetVisible(r.Visible[i]);
+
+  // As the main window does: the window starts half the period before the
+  // start date, which is the highlighted day. The first paint writes the day
+  // labels in the output's initial font, every later one in the font the
+  // legend left behind, so the chart is painted twice.
+  view.Recalculate(r.Born.Year, r.Born.Month, r.Born.Day, first.Year, first.Month, first.Day,
+                   r.Period, r.Start.Year, r.Start.Month, r.Start.Day);
+  panel->Redraw();
+
+  const QImage image = panel->ScreenImage().convertToFormat(QImage::Format_RGB32);
+  QSaveFile file(QString::fromStdString(r.Output));
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, r.Format) || !file.commit()) {
+    std::fprintf(stderr, "cyclara-chart: cannot write %s: %s\n", r.Output.c_str(),
+                 file.errorString().toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
