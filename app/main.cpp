@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/fvis.h"
+#include "app/uHTMLHelp.h"
 #include "app/ufonts.h"
 #include "app/uformats.h"
 #include "app/umessage.h"
@@ -8,6 +9,7 @@
 #include "app/uupdown.h"
 #include "app/uutil.h"
 #include "bio/udate.h"
+#include "web/uabout.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -412,11 +414,16 @@ void TFMain::DisplayCompatibilityReport1Click() {}  // Display Compatibility Rep
 void TFMain::fpbutClick() {}                        // Manager...: the birth-date list's command
 
 // The help calls.
-void TFMain::HowToUseHelp1Click() {}                // help on help
-void TFMain::BiorythmUnderstanging1Click() {}       // the help topic of context 1000
-void TFMain::FormHelp(int) {}                       // F1: the help topic of Context (1000 when 0)
+void TFMain::HowToUseHelp1Click() { WinHelp(this, HelpFilePath, HELP_HELPONHELP, 0); }
+void TFMain::BiorythmUnderstanging1Click() {
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, MainHelpContext);
+}
+// F1: the help topic of Context (1000 when 0).
+void TFMain::FormHelp(int Context) {
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, Context != 0 ? Context : MainHelpContext);
+}
 
-void TFMain::About1Click() {}                       // the About window
+void TFMain::About1Click() { ShowAbout(TUtils::TempFolder(), ProgramVersionText()); }
 void TFMain::CreateHelp1Click() {}                  // Maintenance: pack the help pages
 void TFMain::TestRun1Click() {}                     // Maintenance: test run of the packer
 
@@ -431,7 +438,7 @@ void TFMain::closeEvent(QCloseEvent *Event) {
 }
 
 void TFMain::FormClose() {
-  // The help windows the program opened close here.
+  HtmlHelp(this, HelpFilePath, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
   FSettings->WriteInt("XPos", x());

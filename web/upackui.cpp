@@ -1,0 +1,27 @@
+#include "web/upackui.h"
+
+#include "platform/uresources.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+std::function<void(const std::string &)> &TMessageBoxReporter::Hook() {
+  static std::function<void(const std::string &)> H;
+  return H;
+}
+
+void TMessageBoxReporter::Report(const std::string &Text, const std::string &) {
+  if (Hook()) {
+    Hook()(Text);
+    return;
+  }
+  QMessageBox Box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                  QString::fromStdString(Text), QMessageBox::Ok, FOwner);
+  Box.exec();
+}
+
+bool UnpackProgramResource(const QString &Folder, const QString &ResourceName, QWidget *Owner) {
+  TMessageBoxReporter Reporter(Owner);
+  TWWWPackCreator Creator(Reporter, OpenRawResource);
+  return Creator.UnpackResource(Folder.toStdString(), ResourceName.toStdString());
+}
