@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -60,6 +62,11 @@ THelpWindow::THelpWindow(const QString &PagesFolder, QWidget *Owner)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Cyclara Help"));
   resize(760, 560);
+  // Centred on the owner's screen, where the user is looking.
+  if (QScreen *Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen()) {
+    const QRect Area = Screen->availableGeometry();
+    move(Area.center() - rect().center());
+  }
   FContexts = ReadContexts(QDir(FFolder).filePath(kContextsFile));
 
   auto *Layout = new QVBoxLayout(this);
