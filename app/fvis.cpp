@@ -2,7 +2,6 @@
 
 #include "app/ufonts.h"
 #include "app/umessage.h"
-#include "bio/ubdrawer.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -73,4 +72,6 @@ void Tbvis::bvClickCheck(QListWidgetItem *) {
     Biov->SetVisible(i, bv->item(i)->checkState() == Qt::Checked);
 }
 
-void Tbvis::Button1Click() { close(); }
+void Tbvis::Button1Click() {
+  close();
+}

@@ -3,6 +3,8 @@
 // stands for one cycle curve of the chart; every change of a tick copies all
 // seven ticks to the curves' Visible flags at once. The owner repaints the
 // chart after the dialog has closed.
+#include "bio/ubdrawer.h"
+
 #include <QDialog>
 
 #include <array>
@@ -18,6 +20,17 @@ public:
   virtual ~TCurveVisibility() = default;
   virtual bool Visible(int Index) const = 0;
   virtual void SetVisible(int Index, bool Visible) = 0;
+};
+
+// The flags of the biorhythm view's curve array (TMainBio::FBioLines).
+class TBioLinesVisibility : public TCurveVisibility {
+public:
+  explicit TBioLinesVisibility(TBioLineDrawer *const (&Lines)[CycleCount]) : FLines(Lines) {}
+  bool Visible(int Index) const override { return FLines[Index]->Visible(); }
+  void SetVisible(int Index, bool Visible) override { FLines[Index]->SetVisible(Visible); }
+
+private:
+  TBioLineDrawer *const (&FLines)[CycleCount];
 };
 
 class Tbvis : public QDialog {

@@ -8,7 +8,9 @@
 #include "app/uregdata.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
+#include "bio/ubdrawer.h"
 #include "bio/udate.h"
+#include "chart/uspanel.h"
 #include "web/uabout.h"
 
 #include <QApplication>
@@ -40,7 +42,9 @@ constexpr int MainHelpContext = 1000;
 constexpr int PanelHelpContext = 1005;
 const QDate DefaultBirthDate(1969, 1, 13);
 
-TCalendarDate ToCalendar(const QDate &Date) { return {Date.year(), Date.month(), Date.day()}; }
+TCalendarDate ToCalendar(const QDate &Date) {
+  return {Date.year(), Date.month(), Date.day()};
+}
 
 // Every control of the bottom bar: position in Panel1 and size. Labels size
 // themselves (width and height 0).
@@ -49,13 +53,14 @@ struct TPlace {
   int X, Y, W, H;
 };
 constexpr TPlace BottomBar[] = {
-    {"Button1", 8, 6, 75, 43},     {"Label1", 88, 7, 0, 0},       {"DateBorn", 152, 4, 89, 21},
-    {"fpbut", 152, 24, 89, 20},    {"Label2", 248, 7, 0, 0},      {"DateStart", 312, 4, 89, 21},
-    {"Current", 312, 24, 89, 20},  {"SevMin", 404, 4, 53, 20},    {"OneMinus", 404, 24, 53, 20},
-    {"SevPlus", 452, 4, 53, 20},   {"OnePlus", 452, 24, 53, 20},  {"Label3", 512, 7, 0, 0},
-    {"Period", 560, 4, 41, 21},    {"UpDownPeriod", 601, 4, 15, 21}, {"CustBut", 508, 24, 109, 20},
+    {"Button1", 8, 6, 75, 43},    {"Label1", 88, 7, 0, 0},          {"DateBorn", 152, 4, 89, 21},
+    {"fpbut", 152, 24, 89, 20},   {"Label2", 248, 7, 0, 0},         {"DateStart", 312, 4, 89, 21},
+    {"Current", 312, 24, 89, 20}, {"SevMin", 404, 4, 53, 20},       {"OneMinus", 404, 24, 53, 20},
+    {"SevPlus", 452, 4, 53, 20},  {"OnePlus", 452, 24, 53, 20},     {"Label3", 512, 7, 0, 0},
+    {"Period", 560, 4, 41, 21},   {"UpDownPeriod", 601, 4, 15, 21}, {"CustBut", 508, 24, 109, 20},
 };
 constexpr int BottomBarHeight = 55;
+constexpr int32_t WindowCoordinateLimit = 32767;
 
 QFrame *MakePanel(QWidget *Parent, const char *Name) {
   auto *panel = new QFrame(Parent);
@@ -184,7 +189,8 @@ void TFMain::BuildControls() {
   for (const TPlace &place : BottomBar) {
     auto *w = Panel1->findChild<QWidget *>(place.Name, Qt::FindDirectChildrenOnly);
     Q_ASSERT(w);
-    if (place.W > 0) w->setGeometry(place.X, place.Y, place.W, place.H);
+    if (place.W > 0)
+      w->setGeometry(place.X, place.Y, place.W, place.H);
     else {
       w->adjustSize();
       w->move(place.X, place.Y);
@@ -192,8 +198,7 @@ void TFMain::BuildControls() {
   }
 
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
-  connect(DateBorn->calendarWidget(), &QCalendarWidget::clicked, this,
-          &TFMain::DateBornAcceptDate);
+  connect(DateBorn->calendarWidget(), &QCalendarWidget::clicked, this, &TFMain::DateBornAcceptDate);
   connect(DateBorn->calendarWidget(), &QCalendarWidget::activated, this,
           &TFMain::DateBornAcceptDate);
   connect(DateStart->calendarWidget(), &QCalendarWidget::clicked, this,
@@ -308,20 +313,24 @@ void TFMain::FormCreate() {
   DateBorn->setDate(birth);
   DateStart->setDate(QDate::currentDate());
 
+  // Window systems hold coordinates and sizes in 16 bits (X11): a value
+  // beyond that, edited by hand, would leave the window unmappable and
+  // invisible, so it counts as unusable like a missing one.
+  auto outside = [](int32_t v) { return v < -WindowCoordinateLimit || v > WindowCoordinateLimit; };
   int32_t x = FSettings->ReadInt("XPos");
   int32_t y = FSettings->ReadInt("YPos");
-  if (x == -1 || y == -1) x = y = 0;
+  if (x == -1 || y == -1 || outside(x) || outside(y)) x = y = 0;
   move(x, y);
 
   int32_t w = FSettings->ReadInt("XW");
   int32_t h = FSettings->ReadInt("YW");
-  if (w < 0 || h < 0) {
+  if (w < 0 || h < 0 || outside(w) || outside(h)) {
     w = 640;
     h = 480;
   }
   resize(w, h);
 
-  // The chart view is built in Panel2 here.
+  FBio = std::make_unique<TMainBio>(Panel2);
 
   UpdateChart();
 }
@@ -331,8 +340,10 @@ TChartRequest TFMain::CurrentChartRequest() const {
 }
 
 void TFMain::UpdateChart() {
-  const TChartRequest request = CurrentChartRequest();
-  emit ChartUpdated(request);
+  const TChartRequest r = CurrentChartRequest();
+  FBio->Recalculate(r.Birth.Year, r.Birth.Month, r.Birth.Day, r.Start.Year, r.Start.Month,
+                    r.Start.Day, r.Period, r.Mark.Year, r.Mark.Month, r.Mark.Day);
+  emit ChartUpdated(r);
 }
 
 void TFMain::ShowAndRaise() {
@@ -352,7 +363,9 @@ QFileDialog *TFMain::SaveDialog() {
   return sd1;
 }
 
-void TFMain::Button1Click() { UpdateChart(); }
+void TFMain::Button1Click() {
+  UpdateChart();
+}
 
 void TFMain::DateBornAcceptDate(const QDate &Date) {
   DateBorn->setDate(Date);
@@ -364,17 +377,27 @@ void TFMain::DateStartAcceptDate(const QDate &Date) {
   UpdateChart();
 }
 
-void TFMain::UpDownPeriodMouseUp() { UpdateChart(); }
+void TFMain::UpDownPeriodMouseUp() {
+  UpdateChart();
+}
 
 void TFMain::MoveStartDate(int Days) {
   DateStart->setDate(DateStart->date().addDays(Days));
   UpdateChart();
 }
 
-void TFMain::SevMinClick() { MoveStartDate(-7); }
-void TFMain::SevPlusClick() { MoveStartDate(7); }
-void TFMain::OneMinusClick() { MoveStartDate(-1); }
-void TFMain::OnePlusClick() { MoveStartDate(1); }
+void TFMain::SevMinClick() {
+  MoveStartDate(-7);
+}
+void TFMain::SevPlusClick() {
+  MoveStartDate(7);
+}
+void TFMain::OneMinusClick() {
+  MoveStartDate(-1);
+}
+void TFMain::OnePlusClick() {
+  MoveStartDate(1);
+}
 
 void TFMain::CurrentClick() {
   DateStart->setDate(QDate::currentDate());
@@ -383,11 +406,16 @@ void TFMain::CurrentClick() {
 
 void TFMain::CustButClick() {
   Tbvis dialog(this);
+  TBioLinesVisibility curves(FBio->FBioLines);
+  dialog.Biov = &curves;
   dialog.exec();
   // The chart shows the dialog's choice from here on.
+  if (TStdPanel *panel = FBio->Panel()) panel->Redraw();
 }
 
-void TFMain::VisitHomepage1Click() { TUtils::OpenDocument(HomePageAddress, false); }
+void TFMain::VisitHomepage1Click() {
+  TUtils::OpenDocument(HomePageAddress, false);
+}
 
 void TFMain::Print1Click() {
   QPrintDialog dialog(FPrinter.get(), this);
@@ -396,7 +424,9 @@ void TFMain::Print1Click() {
   dialog.exec();
 }
 
-void TFMain::Exit1Click() { close(); }
+void TFMain::Exit1Click() {
+  close();
+}
 
 void TFMain::DateTester1Click() {
   const int32_t n = EncodeDayNumber(1979, 1, 11);
@@ -406,26 +436,36 @@ void TFMain::DateTester1Click() {
 }
 
 // The report, printing, export and birth-date-list commands.
-void TFMain::SaveAs1Click(const QString &) {}       // Save As PNG, BMP or JPG: the reports' command
-void TFMain::PrintPreview1Click(bool) {}            // Print...: the reports' command
-void TFMain::Copytoclipboard1Click() {}             // Copy: the reports' command
-void TFMain::New1Click() {}                         // Display Report...: the reports' command
-void TFMain::DisplayCompatibilityReport1Click() {}  // Display Compatibility Report...: the reports' command
-void TFMain::fpbutClick() {}                        // Manager...: the birth-date list's command
+// Save As PNG, BMP or JPG: the reports' command.
+void TFMain::SaveAs1Click(const QString &) {}
+// Print... in black and white or in colour: the reports' command.
+void TFMain::PrintPreview1Click(bool) {}
+// Copy: the reports' command.
+void TFMain::Copytoclipboard1Click() {}
+// Display Report...: the reports' command.
+void TFMain::New1Click() {}
+// Display Compatibility Report...: the reports' command.
+void TFMain::DisplayCompatibilityReport1Click() {}
+// Manager...: the birth-date list's command.
+void TFMain::fpbutClick() {}
 
-// The help calls.
+// How To Use Help: help on help.
 void TFMain::HowToUseHelp1Click() { WinHelp(this, HelpFilePath, HELP_HELPONHELP, 0); }
+// Biorhythm Understanding: the help topic of context 1000.
 void TFMain::BiorythmUnderstanging1Click() {
   HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, MainHelpContext);
 }
-// F1: the help topic of Context (1000 when 0).
+// F1: the help topic of Context (1000 when it is 0).
 void TFMain::FormHelp(int Context) {
   HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, Context != 0 ? Context : MainHelpContext);
 }
 
+// About: the About window.
 void TFMain::About1Click() { ShowAbout(TUtils::TempFolder(), ProgramVersionText()); }
-void TFMain::CreateHelp1Click() {}                  // Maintenance: pack the help pages
-void TFMain::TestRun1Click() {}                     // Maintenance: test run of the packer
+// Maintenance > Create Help: pack the help pages.
+void TFMain::CreateHelp1Click() {}
+// Maintenance > Test Run.
+void TFMain::TestRun1Click() {}
 
 void TFMain::HelpRequested() {
   QWidget *focus = QApplication::focusWidget();

@@ -21,6 +21,7 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
+class TMainBio;
 class TUpDown;
 
 // What one recalculation of the chart is given: the birth date, the window's
@@ -65,6 +66,8 @@ public:
   // The settings store, the shared printer, the file-save dialog.
   TRegData &Settings() { return *FSettings; }
   QPrinter *Printer() const { return FPrinter.get(); }
+  // The biorhythm view in Panel2.
+  TMainBio *Bio() const { return FBio.get(); }
   QFileDialog *SaveDialog();
 
   QFrame *Panel2;
@@ -141,6 +144,7 @@ private:
   void HelpRequested();
 
   std::unique_ptr<TRegData> FSettings;
+  std::unique_ptr<TMainBio> FBio;
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
 };

@@ -61,8 +61,10 @@ void TUpDown::paintEvent(QPaintEvent *) {
     button.initFrom(this);
     button.rect = halves[i];
     const bool atEnd = direction > 0 ? FPosition >= FMax : FPosition <= FMin;
-    if (FPressed == direction) button.state |= QStyle::State_Sunken;
-    else button.state |= QStyle::State_Raised;
+    if (FPressed == direction)
+      button.state |= QStyle::State_Sunken;
+    else
+      button.state |= QStyle::State_Raised;
     if (!isEnabled() || atEnd) button.state &= ~QStyle::State_Enabled;
     style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
     QStyleOption arrow;

@@ -66,4 +66,6 @@ bool TUserSettings::WriteInt(const QString &Name, int32_t Value) {
   return FSettings->status() != QSettings::AccessError;
 }
 
-QString TUserSettings::Location() const { return FSettings->fileName(); }
+QString TUserSettings::Location() const {
+  return FSettings->fileName();
+}

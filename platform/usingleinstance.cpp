@@ -28,7 +28,9 @@ QString TSingleInstance::DefaultName() {
 #endif
 }
 
-bool TSingleInstance::IsListening() const { return FServer && FServer->isListening(); }
+bool TSingleInstance::IsListening() const {
+  return FServer && FServer->isListening();
+}
 
 bool TSingleInstance::AskRunningInstance(int TimeoutMs) {
   QLocalSocket socket;

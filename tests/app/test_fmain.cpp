@@ -1,18 +1,24 @@
 // TFMain: the main window's controls, its settings at creation and closing,
 // and the commands that recalculate the chart, driven with real input events.
+#include "app/fvis.h"
 #include "app/main.h"
 #include "app/uformats.h"
 #include "app/uupdown.h"
+#include "bio/ubdrawer.h"
+#include "chart/uspanel.h"
 #include "modal_helper.h"
 #include "settings_fixture.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -50,7 +56,9 @@ protected:
   }
 };
 
-TCalendarDate D(int y, int m, int d) { return {y, m, d}; }
+TCalendarDate D(int y, int m, int d) {
+  return {y, m, d};
+}
 
 TEST_F(MainWindow, FirstStartShowsTheDefaults) {
   auto w = Create();
@@ -91,8 +99,10 @@ TEST_F(MainWindow, EveryControlOfTheBottomBarAtItsPlace) {
   for (const Place &p : places) {
     auto *c = w->Panel1->findChild<QWidget *>(p.name);
     ASSERT_NE(c, nullptr) << p.name;
-    if (p.rect.width() == 0) EXPECT_EQ(c->pos(), p.rect.topLeft()) << p.name;
-    else EXPECT_EQ(c->geometry(), p.rect) << p.name;
+    if (p.rect.width() == 0)
+      EXPECT_EQ(c->pos(), p.rect.topLeft()) << p.name;
+    else
+      EXPECT_EQ(c->geometry(), p.rect) << p.name;
     if (!p.text) continue;
     QString text;
     if (auto *b = qobject_cast<QPushButton *>(c)) text = b->text();
@@ -133,12 +143,14 @@ TEST_F(MainWindow, MenusWithEveryItemAndTheTwoHiddenOnes) {
   for (QAction *a : w->menuBar()->actions())
     if (a->isVisible()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));
-  EXPECT_EQ(texts(w->File1), QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
+  EXPECT_EQ(texts(w->File1),
+            QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
   EXPECT_EQ(texts(w->SaveAs1), QStringList({"PNG", "BMP", "JPG"}));
   EXPECT_EQ(texts(w->PrintPreview1), QStringList({"Black && White", "Color"}));
   EXPECT_EQ(texts(w->Edit1), QStringList({"&Copy"}));
-  EXPECT_EQ(texts(w->Biorhythm1), QStringList({"Display Report...", "Display Compatibility Report...",
-                                               "-", "&Customize"}));
+  EXPECT_EQ(
+      texts(w->Biorhythm1),
+      QStringList({"Display Report...", "Display Compatibility Report...", "-", "&Customize"}));
   EXPECT_EQ(texts(w->Help1), QStringList({"How To Use Help", "Biorhythm Understanding", "-",
                                           "Visit Homepage", "-", "&About"}));
   EXPECT_FALSE(w->Maintenance1->menuAction()->isVisible());
@@ -161,6 +173,106 @@ TEST_F(MainWindow, ChartWindowsFor4March2002) {
   EXPECT_EQ(r[1], (TChartRequest{D(1969, 1, 13), D(2002, 2, 19), 25, D(2002, 3, 4)}));
   EXPECT_EQ(r[4], (TChartRequest{D(1969, 1, 13), D(2002, 2, 27), 10, D(2002, 3, 4)}));
   EXPECT_EQ(w->Period->text(), "10");
+  // What the chart itself now holds.
+  const TMainBio &bio = *w->Bio();
+  EXPECT_EQ(bio.FAxesDrawer->FStartYear, 2002);
+  EXPECT_EQ(bio.FAxesDrawer->FStartMonth, 2);
+  EXPECT_EQ(bio.FAxesDrawer->FStartDay, 27);
+  EXPECT_EQ(bio.FAxesDrawer->FPeriod, 10);
+  EXPECT_EQ(bio.FAxesDrawer->FMarkDay, 4);
+  EXPECT_EQ(bio.Panel()->X1(), 10.0);
+  for (TBioLineDrawer *curve : bio.FBioLines)
+    EXPECT_EQ(curve->Points().Count(), 11);
+}
+
+TEST_F(MainWindow, TheChartFillsTheUpperPanel) {
+  auto w = Create();
+  w->show();
+  TStdPanel *panel = w->Bio()->Panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->parentWidget(), w->Panel2);
+  EXPECT_EQ(panel->geometry(), w->Panel2->contentsRect());
+  EXPECT_EQ(HelpContextOf(panel), 1005);
+  w->resize(800, 600);
+  QTest::qWait(0);
+  EXPECT_EQ(panel->geometry(), w->Panel2->contentsRect());
+}
+
+TEST_F(MainWindow, CustomizeOpensTheDialogOnTheChartsCurves) {
+  auto w = Create();
+  w->show();
+  auto ticks = [](QWidget *modal) {
+    std::array<bool, 7> t{};
+    auto *dialog = qobject_cast<Tbvis *>(modal);
+    EXPECT_NE(dialog, nullptr);
+    if (dialog)
+      for (int i = 0; i < 7; ++i)
+        t[i] = dialog->bv->item(i)->checkState() == Qt::Checked;
+    return t;
+  };
+  // Pixels of the Self-awareness curve's teal in the chart.
+  auto teal = [&] {
+    const QImage image = w->Bio()->Panel()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += (image.pixel(x, y) & 0xFFFFFF) == 0x008080;
+    return n;
+  };
+  EXPECT_EQ(teal(), 0);
+  std::array<bool, 7> first{};
+  ASSERT_TRUE(WithModal([&] { Click(w->CustBut); },
+                        [&](QWidget *modal) {
+                          first = ticks(modal);
+                          // Tick "48 Day: Self-awareness" and "53 Day: Spiritual"
+                          // with the keyboard, then close.
+                          auto *dialog = static_cast<Tbvis *>(modal);
+                          dialog->bv->setFocus();
+                          for (int row : {5, 6}) {
+                            dialog->bv->setCurrentRow(row);
+                            QTest::keyClick(dialog->bv, Qt::Key_Space);
+                          }
+                          EXPECT_EQ(teal(), 0); // nothing is repainted while the dialog is open
+                          QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+                        }));
+  EXPECT_EQ(first, (std::array<bool, 7>{true, true, true, false, false, false, false}));
+  EXPECT_TRUE(w->Bio()->FBioLines[6]->Visible());
+  EXPECT_TRUE(w->Bio()->FBioLines[5]->Visible());
+  EXPECT_FALSE(w->Bio()->FBioLines[4]->Visible());
+  EXPECT_GT(teal(), 50); // the chart shows the change once the dialog has closed
+  // The menu item opens the same dialog, now with Spiritual ticked.
+  std::array<bool, 7> second{};
+  WithModal([&] { w->Customize1->trigger(); }, [&](QWidget *modal) { second = ticks(modal); });
+  EXPECT_EQ(second, (std::array<bool, 7>{true, true, true, false, false, true, true}));
+}
+
+TEST_F(MainWindow, PrintSetupShowsThePrinterDialogOnTheLandscapePrinter) {
+  auto w = Create();
+  ASSERT_NE(w->Printer(), nullptr);
+  EXPECT_EQ(w->Printer()->pageLayout().orientation(), QPageLayout::Landscape);
+  QString shown;
+  EXPECT_TRUE(WithModal([&] { w->Print1->trigger(); },
+                        [&](QWidget *modal) { shown = modal->metaObject()->className(); }));
+  EXPECT_EQ(shown, "QPrintDialog");
+}
+
+// Receives the addresses the desktop is asked to open.
+class AddressCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Urls;
+public slots:
+  void Open(const QUrl &Url) { Urls << Url; }
+};
+
+TEST_F(MainWindow, VisitHomepageOpensTheHomePage) {
+  auto w = Create();
+  AddressCatcher catcher;
+  QDesktopServices::setUrlHandler("https", &catcher, "Open");
+  w->VisitHomepage1->trigger();
+  QDesktopServices::unsetUrlHandler("https");
+  ASSERT_EQ(catcher.Urls.size(), 1);
+  EXPECT_EQ(catcher.Urls[0].toString(), HomePageAddress);
 }
 
 TEST_F(MainWindow, PeriodStepsByFiveFrom10To60WithoutWrapping) {
@@ -201,9 +313,9 @@ TEST_F(MainWindow, NavigationButtonsMoveTheStartDate) {
     QDate expected;
   };
   const Step steps[] = {
-      {w->SevPlus, start.addDays(7)}, {w->SevPlus, start.addDays(14)},
-      {w->SevMin, start.addDays(7)},  {w->OnePlus, start.addDays(8)},
-      {w->OneMinus, start.addDays(7)}, {w->OneMinus, start.addDays(6)},
+      {w->SevPlus, start.addDays(7)},     {w->SevPlus, start.addDays(14)},
+      {w->SevMin, start.addDays(7)},      {w->OnePlus, start.addDays(8)},
+      {w->OneMinus, start.addDays(7)},    {w->OneMinus, start.addDays(6)},
       {w->Current, QDate::currentDate()},
   };
   int n = 0;
@@ -290,6 +402,16 @@ TEST_F(MainWindow, UnusableStoredValuesFallBackToTheDefaults) {
       {"[General]\nLBorn=366\n", {1969, 1, 13}, {0, 0}, {640, 480}},
       {"[General]\nLBorn=730485\n", {1999, 12, 31}, {0, 0}, {640, 480}},
       {"[General]\nLBorn=731278\n", {2002, 3, 4}, {0, 0}, {640, 480}},
+      // Beyond what a window system can place or map.
+      {"[General]\nXPos=2000000000\nYPos=10\nXW=2000000000\nYW=400\n",
+       {1969, 1, 13},
+       {0, 0},
+       {640, 480}},
+      {"[General]\nXPos=-40000\nYPos=10\nXW=500\nYW=40000\n", {1969, 1, 13}, {0, 0}, {640, 480}},
+      {"[General]\nXPos=-300\nYPos=-20\nXW=32767\nYW=300\n",
+       {1969, 1, 13},
+       {-300, -20},
+       {32767, 300}},
       // A damaged file.
       {"\xff\xfe[\0\0XPos\n==\x80", {1969, 1, 13}, {0, 0}, {640, 480}},
   };
@@ -338,3 +460,5 @@ TEST(ProgramVersionText, FourNumbersFromTheBuildsVersion) {
 }
 
 } // namespace
+
+#include "test_fmain.moc"

@@ -23,7 +23,8 @@ TEST_F(RegData, FreshAccountReadsMinusOneAndCreatesTheKey) {
 
 TEST_F(RegData, WrittenValuesComeBackInTheNextStore) {
   const std::vector<std::pair<const char *, int32_t>> values = {
-      {"XW", 800}, {"LBorn", 719175}, {"XPos", 0}, {"YPos", -5}, {"YW", INT32_MAX}, {"Other", INT32_MIN}};
+      {"XW", 800},  {"LBorn", 719175}, {"XPos", 0},
+      {"YPos", -5}, {"YW", INT32_MAX}, {"Other", INT32_MIN}};
   {
     TRegData store;
     for (const auto &[name, value] : values)

@@ -96,9 +96,13 @@ TEST_F(SingleInstance, ForeignDataOnTheSocketIsIgnored) {
 
 TEST(SingleInstanceName, LivesInTheUsersPrivateRuntimeFolder) {
   QTemporaryDir runtime; // mode 0700, owned by the user
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   EXPECT_EQ(TSingleInstance::DefaultName(), runtime.path() + "/cyclara-instance");
-  qunsetenv("XDG_RUNTIME_DIR");
+  if (saved.isEmpty())
+    qunsetenv("XDG_RUNTIME_DIR");
+  else
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 } // namespace

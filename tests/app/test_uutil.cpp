@@ -19,11 +19,11 @@ TEST(FolderOf, SearchesFromTheThirdLastCharacterBackwards) {
   };
   const Case cases[] = {
       {"/opt/tools/app", "/opt/tools/"},
-      {"app", ""},                // no separator
-      {"/a/b", "/"},              // the second-last character is never examined
-      {"/ab", "/"},               // three characters: only the first is examined
-      {"dir/x/", "dir/"},         // nor is the last
-      {"a/", ""},                 // shorter than three characters
+      {"app", ""},        // no separator
+      {"/a/b", "/"},      // the second-last character is never examined
+      {"/ab", "/"},       // three characters: only the first is examined
+      {"dir/x/", "dir/"}, // nor is the last
+      {"a/", ""},         // shorter than three characters
       {"/", ""},
       {"", ""},
       {"relative/name.txt", "relative/"},
@@ -39,10 +39,14 @@ TEST(TempFolder, EndsWithExactlyOneSeparator) {
   EXPECT_FALSE(folder.endsWith("//"));
   EXPECT_EQ(folder, QDir::tempPath() + "/");
   QTemporaryDir dir;
+  const QByteArray saved = qgetenv("TMPDIR");
   qputenv("TMPDIR", (dir.path() + "/").toUtf8());
   EXPECT_EQ(TUtils::TempFolder(), dir.path() + "/");
   EXPECT_TRUE(QFileInfo(TUtils::TempFolder() + "tmpbio").absolutePath() == dir.path());
-  qunsetenv("TMPDIR");
+  if (saved.isEmpty())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", saved);
 }
 
 // Receives the addresses QDesktopServices hands to the "cyclara-test" scheme.
