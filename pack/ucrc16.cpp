@@ -12,13 +12,13 @@ constexpr uint16_t CrcOfByte(unsigned b) {
 }
 
 // Slice[k][b]: the 16-bit CRC state after the byte b followed by k zero bytes,
-// starting from 0. Because the CRC is linear, eight bytes at once are the XOR
-// of eight such lookups (the state folded into the first two bytes).
-constexpr std::array<std::array<uint16_t, 256>, 8> MakeSlices() {
-  std::array<std::array<uint16_t, 256>, 8> s{};
+// starting from 0. Because the CRC is linear, sixteen bytes at once are the XOR
+// of sixteen such lookups (the state folded into the first two bytes).
+constexpr std::array<std::array<uint16_t, 256>, 16> MakeSlices() {
+  std::array<std::array<uint16_t, 256>, 16> s{};
   for (unsigned b = 0; b < 256; ++b)
     s[0][b] = CrcOfByte(b);
-  for (int k = 1; k < 8; ++k)
+  for (int k = 1; k < 16; ++k)
     for (unsigned b = 0; b < 256; ++b) {
       const unsigned prev = s[k - 1][b];
       s[k][b] = static_cast<uint16_t>(s[0][(prev >> 8) & 0xFF] ^ (prev << 8));
@@ -47,16 +47,19 @@ void UpdateCRC(uint32_t &R, const void *Data, int64_t Count) {
   uint32_t r = R;
   // The high half of the register never feeds back into the low half: after
   // two byte steps it is made of the low half alone. So all but the last two
-  // bytes may run through the 16-bit state eight bytes at a time, and the
+  // bytes may run through the 16-bit state sixteen bytes at a time, and the
   // last two bytes through the full 32-bit step.
   if (Count > 2) {
     uint32_t c = r & 0xFFFF;
     int64_t n = Count - 2;
-    while (n >= 8) {
-      c = Slice[7][p[0] ^ (c >> 8)] ^ Slice[6][p[1] ^ (c & 0xFF)] ^ Slice[5][p[2]] ^
-          Slice[4][p[3]] ^ Slice[3][p[4]] ^ Slice[2][p[5]] ^ Slice[1][p[6]] ^ Slice[0][p[7]];
-      p += 8;
-      n -= 8;
+    while (n >= 16) {
+      c = Slice[15][p[0] ^ (c >> 8)] ^ Slice[14][p[1] ^ (c & 0xFF)] ^ Slice[13][p[2]] ^
+          Slice[12][p[3]] ^ Slice[11][p[4]] ^ Slice[10][p[5]] ^ Slice[9][p[6]] ^
+          Slice[8][p[7]] ^ Slice[7][p[8]] ^ Slice[6][p[9]] ^ Slice[5][p[10]] ^
+          Slice[4][p[11]] ^ Slice[3][p[12]] ^ Slice[2][p[13]] ^ Slice[1][p[14]] ^
+          Slice[0][p[15]];
+      p += 16;
+      n -= 16;
     }
     while (n > 0) {
       c = (Slice[0][(*p++ ^ (c >> 8)) & 0xFF] ^ (c << 8)) & 0xFFFF;

@@ -113,6 +113,11 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
   unsigned ctrl = 0;
   int items = 0;
   int p = 0;
+  // Positions up to fastEnd have 18 bytes ahead of them inside the block: the
+  // run test, the hash key and the match length are read there with whole
+  // 8-byte loads. The last positions take the byte-by-byte way; both ways
+  // make the same decisions.
+  const int fastEnd = std::endian::native == std::endian::little ? n - MaxMatch : -1;
   while (p < n && out <= n) {
     if (items == 16) {
       Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
@@ -122,19 +127,63 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
       ctrl = 0;
       items = 0;
     }
+    ++items;
     const uint8_t b = Src[p];
-    // A run counts only from 16 equal bytes on; shorter runs never matter, so
-    // two 8-byte comparisons rule most positions out at once.
-    int r = 0;
-    if (n - p >= MinRun) {
+    if (p <= fastEnd) {
+      const uint64_t w = Load64(Src + p);
+      // A run counts only from 16 equal bytes on; shorter runs never matter.
       const uint64_t pattern = 0x0101010101010101ull * b;
-      if (Load64(Src + p) == pattern && Load64(Src + p + 8) == pattern) {
+      if (w == pattern && Load64(Src + p + 8) == pattern) {
         const int limit = std::min(n - p, MaxRun);
-        r = MinRun;
+        int r = MinRun;
+        while (r + 8 <= limit && Load64(Src + p + r) == pattern)
+          r += 8;
         while (r < limit && Src[p + r] == b)
           ++r;
+        const int c = r - MinRun;
+        Dst[out] = 0;
+        Dst[out + 1] = static_cast<uint8_t>(c >> 8);
+        Dst[out + 2] = static_cast<uint8_t>(c);
+        Dst[out + 3] = b;
+        out += 4;
+        p += r;
+        ctrl = ctrl << 1 | 1;
+        continue;
       }
+      const unsigned key = (unsigned(b) << 8) ^ (unsigned(Src[p + 1]) << 4) ^ Src[p + 2];
+      const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
+      const int q = HashTable[slot];
+      HashTable[slot] = static_cast<int16_t>(p);
+      if (q >= 0 && p - q <= MaxDistance) {
+        const uint64_t x = Load64(Src + q) ^ w;
+        if ((x & 0xFFFFFF) == 0) {
+          int m;
+          if (x)
+            m = std::countr_zero(x) >> 3;
+          else if (const uint64_t y = Load64(Src + q + 8) ^ Load64(Src + p + 8))
+            m = 8 + (std::countr_zero(y) >> 3);
+          else
+            m = Src[q + 16] != Src[p + 16] ? 16 : Src[q + 17] != Src[p + 17] ? 17 : 18;
+          const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
+          Dst[out] = static_cast<uint8_t>(item >> 8);
+          Dst[out + 1] = static_cast<uint8_t>(item);
+          out += 2;
+          p += m;
+          ctrl = ctrl << 1 | 1;
+          continue;
+        }
+      }
+      Dst[out++] = b;
+      ++p;
+      ctrl <<= 1;
+      continue;
     }
+    // The last positions of the block, byte by byte.
+    int r = 1;
+    const int limit = std::min(n - p, MaxRun);
+    while (r < limit && Src[p + r] == b)
+      ++r;
+    int q, m;
     if (r >= MinRun) {
       const int c = r - MinRun;
       Dst[out] = 0;
@@ -144,22 +193,18 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
       out += 4;
       p += r;
       ctrl = ctrl << 1 | 1;
+    } else if (FindMatch(Src, p, n, q, m)) {
+      const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
+      Dst[out] = static_cast<uint8_t>(item >> 8);
+      Dst[out + 1] = static_cast<uint8_t>(item);
+      out += 2;
+      p += m;
+      ctrl = ctrl << 1 | 1;
     } else {
-      int q, m;
-      if (FindMatch(Src, p, n, q, m)) {
-        const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
-        Dst[out] = static_cast<uint8_t>(item >> 8);
-        Dst[out + 1] = static_cast<uint8_t>(item);
-        out += 2;
-        p += m;
-        ctrl = ctrl << 1 | 1;
-      } else {
-        Dst[out++] = b;
-        ++p;
-        ctrl <<= 1;
-      }
+      Dst[out++] = b;
+      ++p;
+      ctrl <<= 1;
     }
-    ++items;
   }
   ctrl <<= 16 - items;
   Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
@@ -180,19 +225,92 @@ uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
     return static_cast<uint16_t>(L - 1);
   }
   if (L < 3) return 0; // a control word without items restores nothing
-  unsigned ctrl = unsigned(Src[1]) << 8 | Src[2];
+  // The control bits sit at the top of a 32-bit word: bit 31 is the next
+  // item's, and 'bits' says how many are left.
+  uint32_t ctrl = (uint32_t(Src[1]) << 8 | Src[2]) << 16;
   int bits = 16;
   int i = 3;
   int o = 0;
-  while (i < L) {
+  // A group of 16 items takes at most 64 bytes and restores at most 288
+  // (runs aside). Where a whole group, the 16 bytes a literal stretch moves
+  // at once and the 24 bytes of a copy's 8-byte moves fit inside the block
+  // and the output, a group is decoded without bounds checks: only what the
+  // data itself decides (distances, run lengths) is checked.
+  constexpr int GroupIn = 16 * 4 + 16;
+  constexpr int GroupOut = 16 * MaxMatch + 24;
+  const int oFast = MaxBlockInput - GroupOut;
+  for (;;) {
+    if (bits == 16 && i + GroupIn <= L && o <= oFast) {
+      int k = 0;
+      while (k < 16) {
+        if (!(ctrl & 0x80000000u)) {
+          // A stretch of literals: as many as the control word has zero bits.
+          int n = ctrl ? std::countl_zero(ctrl) : 16;
+          if (n > 16 - k) n = 16 - k;
+          std::memcpy(Dst + o, Src + i, 16); // the bytes past n are rewritten later
+          i += n;
+          o += n;
+          k += n;
+          ctrl <<= n;
+          continue;
+        }
+        const unsigned b1 = Src[i + 1];
+        const int d = int(unsigned(Src[i]) << 4 | b1 >> 4);
+        ++k;
+        ctrl <<= 1;
+        if (d != 0) {
+          if (d > o) throw ELzrw1KHCompressor(MsgBeforeStart);
+          const int len = int(b1 & 0x0F) + MinMatch;
+          uint8_t *to = Dst + o;
+          const uint8_t *from = to - d;
+          if (d >= 8) {
+            // Each 8-byte move reads only bytes already in place.
+            std::memcpy(to, from, 8);
+            std::memcpy(to + 8, from + 8, 8);
+            std::memcpy(to + 16, from + 16, 8);
+          } else if (d == 1) {
+            std::memset(to, *from, 18);
+          } else {
+            for (int m = 0; m < len; ++m)
+              to[m] = from[m];
+          }
+          o += len;
+          i += 2;
+        } else {
+          const int count = int((b1 << 8 | Src[i + 2]) + MinRun);
+          if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
+          std::memset(Dst + o, Src[i + 3], static_cast<size_t>(count));
+          o += count;
+          i += 4;
+          if (o > oFast) { // the rest of this group goes the checked way
+            bits = 16 - k;
+            break;
+          }
+        }
+      }
+      if (k < 16) {
+        if (i >= L) break;
+      } else {
+        bits = 0;
+        if (i >= L) break;
+        if (i + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+        ctrl = (uint32_t(Src[i]) << 8 | Src[i + 1]) << 16;
+        i += 2;
+        bits = 16;
+        continue;
+      }
+    }
+    if (i >= L) break;
     if (bits == 0) {
       // A control word is always followed by at least one item.
       if (i + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
-      ctrl = unsigned(Src[i]) << 8 | Src[i + 1];
+      ctrl = (uint32_t(Src[i]) << 8 | Src[i + 1]) << 16;
       i += 2;
       bits = 16;
+      continue;
     }
-    if (!(ctrl & 0x8000)) {
+    // Near the ends of the block and of the output: every item checked.
+    if (!(ctrl & 0x80000000u)) {
       if (o >= MaxBlockInput) throw ELzrw1KHCompressor(MsgTooMuch);
       Dst[o++] = Src[i++];
     } else {

@@ -92,8 +92,11 @@ std::string TWWWPackCreator::RefusalOf(const std::string &EntryName) {
   if (EntryName.find('\0') != std::string::npos) return quoted + " contains a NUL character";
   if (EntryName.find(':') != std::string::npos)
     return quoted + " holds a drive letter or colon";
-  if (EntryName.size() >= 2 && (EntryName[0] == '\\' || EntryName[0] == '/') &&
-      (EntryName[1] == '\\' || EntryName[1] == '/'))
+  // One leading backslash is the format's own form of a name relative to the
+  // target; a leading slash (an absolute path here) or two leading separators
+  // (a network path) are not.
+  if (!EntryName.empty() && EntryName[0] == '/') return quoted + " is an absolute path";
+  if (EntryName.size() >= 2 && EntryName[0] == '\\' && EntryName[1] == '\\')
     return quoted + " is an absolute network path";
   const auto parts = EntryComponents(EntryName);
   for (const auto &p : parts)

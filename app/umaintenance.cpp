@@ -1,0 +1,36 @@
+#include "app/umaintenance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+void TMessageBoxReporter::Report(const std::string &Text, const std::string &) {
+  QString title = QCoreApplication::applicationName();
+  if (title.isEmpty()) title = QStringLiteral("Cyclara");
+  QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(Text), QMessageBox::Ok,
+                  FParent);
+  box.exec();
+}
+
+void MaintenanceCreateHelp(TPackReporter &Reporter,
+                           const std::function<void(const QString &)> &OpenDocument) {
+  TWWWPackCreator pc(Reporter);
+  pc.PackFolder("biohelp.pwh", "biohelp");
+  pc.PackFolder("bioabout.pwh", "bioabout");
+  pc.PackFolder("report.pwh", "report");
+  if (OpenDocument) OpenDocument(QStringLiteral("0rc.bat"));
+}
+
+QString MaintenanceTestRun(TPackReporter &Reporter) {
+  // A folder of its own, made for this run and readable by this user only.
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/biohelp-XXXXXX"));
+  if (!dir.isValid()) {
+    Reporter.Report("Some error accoured!", dir.errorString().toStdString());
+    return QString();
+  }
+  dir.setAutoRemove(false); // left for the developer to look at
+  TWWWPackCreator pc(Reporter);
+  pc.UnpackFile(QDir::toNativeSeparators(dir.path()).toStdString(), "biohelp.pwh");
+  return dir.path();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The hidden "Maintenance" menu's two commands, and the reporter through
+// which the program's pack creators speak to the user.
+//
+//   Create Help: packs the folders biohelp, bioabout and report of the current
+//   folder into biohelp.pwh, bioabout.pwh and report.pwh (each reporting its
+//   own outcome), then opens 0rc.bat with its associated program.
+//   Test Run: unpacks biohelp.pwh into a fresh folder of the user's temporary
+//   folder (in place of the fixed g:\temp\biohelp of the Windows program, which
+//   exists on few machines, and a fixed name in a shared temporary folder
+//   another user could plant in advance).
+#include "pack/uwpacker.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Shows every report in a plain message box with the text alone.
+class TMessageBoxReporter : public TPackReporter {
+public:
+  explicit TMessageBoxReporter(QWidget *Parent = nullptr) : FParent(Parent) {}
+  void Report(const std::string &Text, const std::string &Detail) override;
+
+private:
+  QWidget *FParent;
+};
+
+// OpenDocument opens a file with its associated program (the shell helper);
+// it is given "0rc.bat", the name alone.
+void MaintenanceCreateHelp(TPackReporter &Reporter,
+                           const std::function<void(const QString &)> &OpenDocument);
+
+// Returns the folder it unpacked into ("" when no folder could be made).
+QString MaintenanceTestRun(TPackReporter &Reporter);

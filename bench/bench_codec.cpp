@@ -1,0 +1,274 @@
+// Our LZRW1-KH chunk streams against LZ4 (liblz4) and zlib (levels 1 and 6)
+// on one corpus of web-like content: the HTML and text files under
+// /usr/share/doc and JPEG pictures (the about pages' own and those found
+// under /usr/share). Every codec compresses and restores the whole corpus as
+// one stream; the table after the run gives MB/s, the size ratio and how our
+// figures stand against the goals (compression >= 0.7 x LZ4 and >= 3 x
+// zlib-1, decompression >= 0.5 x LZ4 and >= 3 x zlib-1).
+//
+//   build/bin/bench_codec [--benchmark_min_time=2]
+// CYCLARA_BENCH_TEXT_MB / CYCLARA_BENCH_JPEG_MB cap the corpus (8 and 2).
+#include "pack/ulzpack.h"
+#include "platform/tstream.h"
+
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A stream over a fixed buffer, so that no codec pays for growing its output.
+class TBufferStream : public TStream {
+public:
+  TBufferStream(uint8_t *Data, int64_t Size, int64_t Capacity)
+      : FData(Data), FSize(Size), FCapacity(Capacity) {}
+  int64_t Read(void *Buffer, int64_t Count) override {
+    const int64_t n = std::max<int64_t>(0, std::min(Count, FSize - FPos));
+    std::memcpy(Buffer, FData + FPos, size_t(n));
+    FPos += n;
+    return n;
+  }
+  int64_t Write(const void *Buffer, int64_t Count) override {
+    if (FPos + Count > FCapacity) throw std::runtime_error("bench buffer too small");
+    std::memcpy(FData + FPos, Buffer, size_t(Count));
+    FPos += Count;
+    FSize = std::max(FSize, FPos);
+    return Count;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    FPos = (Origin == TSeekOrigin::soBeginning ? 0 : Origin == TSeekOrigin::soCurrent ? FPos : FSize) + Offset;
+    return FPos;
+  }
+  void SetSize(int64_t NewSize) override { FSize = NewSize; }
+  int64_t Size() override { return FSize; }
+
+private:
+  uint8_t *FData;
+  int64_t FSize, FCapacity, FPos = 0;
+};
+
+struct Corpus {
+  Bytes Data;
+  size_t TextBytes = 0, JpegBytes = 0, TextFiles = 0, JpegFiles = 0;
+};
+
+double EnvMB(const char *Name, double Default) {
+  const char *v = std::getenv(Name);
+  return v ? std::atof(v) : Default;
+}
+
+void Append(Bytes &To, const fs::path &File) {
+  std::ifstream f(File, std::ios::binary);
+  To.insert(To.end(), std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> Find(const fs::path &Root, const std::vector<std::string> &Exts) {
+  std::vector<fs::path> r;
+  std::error_code ec;
+  if (!fs::exists(Root, ec)) return r;
+  for (auto it = fs::recursive_directory_iterator(Root, fs::directory_options::skip_permission_denied, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (std::find(Exts.begin(), Exts.end(), ext) != Exts.end()) r.push_back(it->path());
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+const Corpus &TheCorpus() {
+  static Corpus c = [] {
+    Corpus c;
+    const size_t textCap = size_t(EnvMB("CYCLARA_BENCH_TEXT_MB", 8) * 1048576);
+    const size_t jpegCap = size_t(EnvMB("CYCLARA_BENCH_JPEG_MB", 2) * 1048576);
+    for (const auto &f : Find("/usr/share/doc", {".html", ".htm", ".txt"})) {
+      if (c.TextBytes >= textCap) break;
+      const size_t before = c.Data.size();
+      Append(c.Data, f);
+      c.TextBytes += c.Data.size() - before;
+      ++c.TextFiles;
+    }
+    std::vector<fs::path> jpegs = {fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg",
+                                   fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/back.jpg"};
+    for (const auto &f : Find("/usr/share", {".jpg", ".jpeg"}))
+      jpegs.push_back(f);
+    for (const auto &f : jpegs) {
+      if (c.JpegBytes >= jpegCap) break;
+      const size_t before = c.Data.size();
+      Append(c.Data, f);
+      c.JpegBytes += c.Data.size() - before;
+      ++c.JpegFiles;
+    }
+    return c;
+  }();
+  return c;
+}
+
+// One codec: compress the corpus into Out (returns its length), restore Out
+// into Back (returns the restored length).
+struct Codec {
+  std::string Name;
+  std::function<size_t(const Bytes &In, Bytes &Out)> Compress;
+  std::function<size_t(const Bytes &Packed, size_t PackedSize, Bytes &Back)> Decompress;
+};
+
+size_t OursCompress(bool Crc, const Bytes &In, Bytes &Out) {
+  static TLZRW1KH codec;
+  codec.SkipCRC = !Crc;
+  TBufferStream src(const_cast<uint8_t *>(In.data()), int64_t(In.size()), int64_t(In.size()));
+  TBufferStream dst(Out.data(), 0, int64_t(Out.size()));
+  codec.CompressStream(&src, &dst);
+  return size_t(dst.Size());
+}
+
+size_t OursDecompress(bool Crc, const Bytes &Packed, size_t PackedSize, Bytes &Back) {
+  static TLZRW1KH codec;
+  codec.SkipCRC = !Crc;
+  TBufferStream src(const_cast<uint8_t *>(Packed.data()), int64_t(PackedSize), int64_t(PackedSize));
+  TBufferStream dst(Back.data(), 0, int64_t(Back.size()));
+  codec.DecompressStream(&src, &dst);
+  return size_t(dst.Size());
+}
+
+size_t ZCompress(int Level, const Bytes &In, Bytes &Out) {
+  uLongf n = uLongf(Out.size());
+  if (compress2(Out.data(), &n, In.data(), uLong(In.size()), Level) != Z_OK) throw std::runtime_error("zlib");
+  return n;
+}
+
+size_t ZDecompress(const Bytes &Packed, size_t PackedSize, Bytes &Back) {
+  uLongf n = uLongf(Back.size());
+  if (uncompress(Back.data(), &n, Packed.data(), uLong(PackedSize)) != Z_OK) throw std::runtime_error("zlib");
+  return n;
+}
+
+const std::vector<Codec> &Codecs() {
+  static const std::vector<Codec> c = {
+      {"LZRW1-KH (with CRC)", [](const Bytes &i, Bytes &o) { return OursCompress(true, i, o); },
+       [](const Bytes &p, size_t n, Bytes &b) { return OursDecompress(true, p, n, b); }},
+      {"LZRW1-KH (no CRC)", [](const Bytes &i, Bytes &o) { return OursCompress(false, i, o); },
+       [](const Bytes &p, size_t n, Bytes &b) { return OursDecompress(false, p, n, b); }},
+      {"LZ4",
+       [](const Bytes &i, Bytes &o) {
+         return size_t(LZ4_compress_default(reinterpret_cast<const char *>(i.data()),
+                                            reinterpret_cast<char *>(o.data()), int(i.size()), int(o.size())));
+       },
+       [](const Bytes &p, size_t n, Bytes &b) {
+         const int r = LZ4_decompress_safe(reinterpret_cast<const char *>(p.data()),
+                                           reinterpret_cast<char *>(b.data()), int(n), int(b.size()));
+         if (r < 0) throw std::runtime_error("lz4");
+         return size_t(r);
+       }},
+      {"zlib-1", [](const Bytes &i, Bytes &o) { return ZCompress(1, i, o); }, ZDecompress},
+      {"zlib-6", [](const Bytes &i, Bytes &o) { return ZCompress(6, i, o); }, ZDecompress},
+  };
+  return c;
+}
+
+struct Figures {
+  double CompressMBs = 0, DecompressMBs = 0, Ratio = 0;
+};
+std::map<std::string, Figures> Results;
+
+void BM_Compress(benchmark::State &State, const Codec *C) {
+  const Bytes &in = TheCorpus().Data;
+  Bytes out(in.size() + in.size() / 8 + 65536);
+  size_t n = 0;
+  for (auto _ : State) {
+    n = C->Compress(in, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(in.size()));
+  State.counters["ratio"] = double(n) / double(in.size());
+  Results[C->Name].Ratio = double(n) / double(in.size());
+}
+
+void BM_Decompress(benchmark::State &State, const Codec *C) {
+  const Bytes &in = TheCorpus().Data;
+  Bytes packed(in.size() + in.size() / 8 + 65536), back(in.size() + 64);
+  const size_t n = C->Compress(in, packed);
+  size_t m = 0;
+  for (auto _ : State) {
+    m = C->Decompress(packed, n, back);
+    benchmark::DoNotOptimize(back.data());
+  }
+  if (m != in.size() || !std::equal(in.begin(), in.end(), back.begin()))
+    State.SkipWithError("restored bytes differ");
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(in.size()));
+}
+
+// Keeps the MB/s of every run for the table at the end.
+class TCollector : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const auto &r : Runs) {
+      const std::string name = r.benchmark_name();
+      const auto slash = name.find('/');
+      const std::string kind = name.substr(0, slash), codec = name.substr(slash + 1);
+      const auto it = r.counters.find("bytes_per_second");
+      if (it == r.counters.end() || r.aggregate_name != "") continue;
+      const double mbs = it->second.value / 1e6;
+      (kind == "compress" ? Results[codec].CompressMBs : Results[codec].DecompressMBs) = mbs;
+    }
+  }
+};
+
+void PrintSummary() {
+  const Corpus &c = TheCorpus();
+  std::printf("\nCorpus: %.2f MB (%zu HTML/text files, %.2f MB; %zu JPEG pictures, %.2f MB)\n",
+              c.Data.size() / 1e6, c.TextFiles, c.TextBytes / 1e6, c.JpegFiles, c.JpegBytes / 1e6);
+  std::printf("%-22s %14s %16s %8s\n", "codec", "compress MB/s", "decompress MB/s", "ratio");
+  for (const auto &k : Codecs()) {
+    const Figures &f = Results[k.Name];
+    std::printf("%-22s %14.1f %16.1f %8.3f\n", k.Name.c_str(), f.CompressMBs, f.DecompressMBs, f.Ratio);
+  }
+  const Figures &lz4 = Results["LZ4"], &z1 = Results["zlib-1"];
+  for (const char *ours : {"LZRW1-KH (with CRC)", "LZRW1-KH (no CRC)"}) {
+    const Figures &o = Results[ours];
+    auto verdict = [](double v, double goal) { return v >= goal ? "met" : "NOT met"; };
+    std::printf("\n%s against the goals:\n", ours);
+    std::printf("  compression   %.2f x LZ4 (goal 0.7: %s), %.2f x zlib-1 (goal 3: %s)\n",
+                o.CompressMBs / lz4.CompressMBs, verdict(o.CompressMBs / lz4.CompressMBs, 0.7),
+                o.CompressMBs / z1.CompressMBs, verdict(o.CompressMBs / z1.CompressMBs, 3));
+    std::printf("  decompression %.2f x LZ4 (goal 0.5: %s), %.2f x zlib-1 (goal 3: %s)\n",
+                o.DecompressMBs / lz4.DecompressMBs, verdict(o.DecompressMBs / lz4.DecompressMBs, 0.5),
+                o.DecompressMBs / z1.DecompressMBs, verdict(o.DecompressMBs / z1.DecompressMBs, 3));
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  for (const auto &c : Codecs()) {
+    benchmark::RegisterBenchmark(("compress/" + c.Name).c_str(), BM_Compress, &c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("decompress/" + c.Name).c_str(), BM_Decompress, &c)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (TheCorpus().Data.empty()) {
+    std::fprintf(stderr, "bench_codec: no corpus found under /usr/share/doc\n");
+    return 1;
+  }
+  TCollector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,43 @@
+// Fuzzes the chunk-stream decoder: whatever the bytes, DecompressStream either
+// restores them or fails with an exception of ours; it never reads or writes
+// outside its buffers. What it restores compresses and restores to the same
+// bytes again. The block decoder is also fed the input as one block, into a
+// buffer of exactly 32,768 bytes, so that any overrun is caught at once.
+#include "pack/ulzpack.h"
+#include "platform/tstream.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  static TLZRW1KH codec;
+  codec.SkipCRC = Size > 0 && (Data[0] & 1); // both ways of treating the CRC
+  TMemoryStream in(std::vector<uint8_t>(Data, Data + Size)), out;
+  bool restored = false;
+  try {
+    codec.DecompressStream(&in, &out);
+    restored = true;
+  } catch (const Exception &) {
+  }
+  if (restored) {
+    TMemoryStream again, back;
+    out.SetPosition(0);
+    codec.SkipCRC = false;
+    codec.CompressStream(&out, &again);
+    again.SetPosition(0);
+    codec.DecompressStream(&again, &back);
+    if (back.Bytes() != out.Bytes()) std::abort();
+  }
+
+  if (Size >= 1 && Size <= size_t(TLZRW1KH::MaxBlockLength)) {
+    auto block = std::make_unique<uint8_t[]>(Size); // exact sizes: ASan sees any overrun
+    std::copy(Data, Data + Size, block.get());
+    auto dst = std::make_unique<uint8_t[]>(TLZRW1KH::MaxBlockInput);
+    try {
+      codec.DecompressBlock(block.get(), dst.get(), int(Size));
+    } catch (const ELzrw1KHCompressor &) {
+    }
+  }
+  return 0;
+}

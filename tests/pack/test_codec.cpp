@@ -1,0 +1,533 @@
+// The LZRW1-KH codec and its CRC: worked blocks, CRC values, block splits,
+// the chunk stream layout, damaged streams and progress.
+#include "pack/ucrc16.h"
+#include "pack/ulzpack.h"
+#include "packtest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace packtest;
+
+namespace {
+
+// The block algorithm written out step by step, as plainly as it is defined:
+// the codec's optimised encoder must give the very same bytes.
+Bytes ReferenceBlock(const Bytes &src) {
+  const int n = int(src.size());
+  std::vector<int> table(4096, -1);
+  Bytes dst(size_t(n) + 16, 0);
+  dst[0] = 0x40;
+  int ctrlPos = 1, out = 3, items = 0, p = 0;
+  unsigned ctrl = 0;
+  auto at = [&](int i) -> unsigned { return i < n ? src[size_t(i)] : 0; };
+  while (p < n && out <= n) {
+    if (items == 16) {
+      dst[size_t(ctrlPos)] = uint8_t(ctrl >> 8);
+      dst[size_t(ctrlPos) + 1] = uint8_t(ctrl);
+      ctrlPos = out;
+      out += 2;
+      ctrl = 0;
+      items = 0;
+    }
+    int r = 0;
+    while (p + r < n && r < 4095 && src[size_t(p + r)] == src[size_t(p)])
+      ++r;
+    if (r >= 16) {
+      dst[size_t(out)] = 0;
+      dst[size_t(out) + 1] = uint8_t((r - 16) >> 8);
+      dst[size_t(out) + 2] = uint8_t(r - 16);
+      dst[size_t(out) + 3] = src[size_t(p)];
+      out += 4;
+      p += r;
+      ctrl = ctrl << 1 | 1;
+    } else {
+      const unsigned key = ((at(p) << 4 ^ at(p + 1)) << 4) ^ at(p + 2);
+      const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
+      const int q = table[slot];
+      table[slot] = p;
+      int m = 0;
+      if (q >= 0 && p - q < 4096)
+        while (m < 18 && p + m < n && src[size_t(p + m)] == src[size_t(q + m)])
+          ++m;
+      if (m >= 3) {
+        const unsigned item = unsigned(p - q) << 4 | unsigned(m - 3);
+        dst[size_t(out)] = uint8_t(item >> 8);
+        dst[size_t(out) + 1] = uint8_t(item);
+        out += 2;
+        p += m;
+        ctrl = ctrl << 1 | 1;
+      } else {
+        dst[size_t(out++)] = src[size_t(p++)];
+        ctrl <<= 1;
+      }
+    }
+    ++items;
+  }
+  ctrl <<= 16 - items;
+  dst[size_t(ctrlPos)] = uint8_t(ctrl >> 8);
+  dst[size_t(ctrlPos) + 1] = uint8_t(ctrl);
+  if (out > n) {
+    dst[0] = 0x80;
+    std::copy(src.begin(), src.end(), dst.begin() + 1);
+    out = n + 1;
+  }
+  dst.resize(size_t(out));
+  return dst;
+}
+
+uint32_t ReferenceCRC(const Bytes &data) {
+  uint32_t r = 0;
+  for (uint8_t b : data)
+    r = CRC16Table[(b ^ (r >> 8)) & 0xFF] ^ (r << 8);
+  return r;
+}
+
+Bytes Compress(TLZRW1KH &codec, const Bytes &data) {
+  TMemoryStream in(data), out;
+  codec.CompressStream(&in, &out);
+  return out.Bytes();
+}
+
+Bytes Block(TLZRW1KH &codec, const Bytes &src) {
+  Bytes dst(src.size() + 16);
+  const int L = codec.CompressBlock(src.data(), dst.data(), int(src.size()));
+  dst.resize(size_t(L));
+  return dst;
+}
+
+Bytes Restore(TLZRW1KH &codec, const Bytes &block) {
+  Bytes out(32768);
+  const int m = codec.DecompressBlock(block.data(), out.data(), int(block.size()));
+  out.resize(size_t(m));
+  return out;
+}
+
+// ---- worked blocks ----
+
+struct WorkedBlock {
+  const char *What;
+  Bytes Input;
+  Bytes Block;
+};
+
+class WorkedBlocks : public ::testing::TestWithParam<WorkedBlock> {};
+
+TEST_P(WorkedBlocks, CompressToTheseBytesAndRestoreTheInput) {
+  TLZRW1KH codec;
+  const auto &w = GetParam();
+  EXPECT_EQ(Block(codec, w.Input), w.Block) << w.What;
+  EXPECT_EQ(ReferenceBlock(w.Input), w.Block) << w.What;
+  EXPECT_EQ(Restore(codec, w.Block), w.Input) << w.What;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codec, WorkedBlocks,
+    ::testing::Values(
+        WorkedBlock{"abc five times", B("abcabcabcabcabc"),
+                    {0x40, 0x10, 0x00, 0x61, 0x62, 0x63, 0x00, 0x39}},
+        WorkedBlock{"twenty A", Repeat('A', 20), {0x40, 0x80, 0x00, 0x00, 0x00, 0x04, 0x41}},
+        WorkedBlock{"hello hello hello!",
+                    B("hello hello hello!"),
+                    {0x40, 0x02, 0x00, 0x68, 0x65, 0x6C, 0x6C, 0x6F, 0x20, 0x00, 0x68, 0x21}},
+        WorkedBlock{"4 A, 30 B, 4 A",
+                    Cat({Repeat('A', 4), Repeat('B', 30), Repeat('A', 4)}),
+                    {0x40, 0x70, 0x00, 0x41, 0x00, 0x10, 0x00, 0x00, 0x0E, 0x42, 0x02, 0x10,
+                     0x41}},
+        WorkedBlock{"15 A then Z: an overlapping copy", Cat({Repeat('A', 15), B("Z")}),
+                    {0x40, 0x40, 0x00, 0x41, 0x00, 0x1B, 0x5A}},
+        WorkedBlock{"16 A then Z: a run", Cat({Repeat('A', 16), B("Z")}),
+                    {0x40, 0x80, 0x00, 0x00, 0x00, 0x00, 0x41, 0x5A}},
+        WorkedBlock{"5000 A: runs of 4095 and 905",
+                    Repeat('A', 5000),
+                    {0x40, 0xC0, 0x00, 0x00, 0x0F, 0xEF, 0x41, 0x00, 0x03, 0x79, 0x41}},
+        WorkedBlock{"compressed to exactly n bytes stays compressed", B("abcdeabcde"),
+                    {0x40, 0x04, 0x00, 0x61, 0x62, 0x63, 0x64, 0x65, 0x00, 0x52}},
+        WorkedBlock{"one byte longer than n is stored", B("abcdabcd"),
+                    {0x80, 0x61, 0x62, 0x63, 0x64, 0x61, 0x62, 0x63, 0x64}},
+        WorkedBlock{"two bytes are stored", {0x78, 0x79}, {0x80, 0x78, 0x79}},
+        WorkedBlock{"one byte is stored", {0x78}, {0x80, 0x78}}));
+
+TEST(Codec, EncoderMatchesTheStepByStepAlgorithmOnVariedData) {
+  TLZRW1KH codec;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    const size_t n = 1 + (seed * 7919) % 32768;
+    const Bytes data = seed % 5 == 0 ? RandomBytes(n, seed) : MixedBytes(n, seed);
+    const Bytes block = Block(codec, data);
+    ASSERT_EQ(block, ReferenceBlock(data)) << "seed " << seed << ", " << n << " bytes";
+    ASSERT_EQ(Restore(codec, block), data) << "seed " << seed;
+  }
+}
+
+TEST(Codec, IncompressibleInputGivesStoredBlocks) {
+  TLZRW1KH codec;
+  const Bytes jpeg = ReadFile(fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg");
+  ASSERT_EQ(jpeg.size(), 8864u);
+  const Bytes block = Block(codec, jpeg);
+  ASSERT_EQ(block.size(), jpeg.size() + 1);
+  EXPECT_EQ(block[0], 0x80);
+  EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), block.begin() + 1));
+}
+
+TEST(Codec, HashTableIsEmptiedForEveryBlock) {
+  // A block compressed after another one must not refer to it.
+  TLZRW1KH codec;
+  const Bytes a = MixedBytes(5000, 3);
+  Block(codec, a);
+  EXPECT_EQ(Block(codec, B("abcabcabcabcabc")),
+            (Bytes{0x40, 0x10, 0x00, 0x61, 0x62, 0x63, 0x00, 0x39}));
+  for (int i = 0; i < 4096; ++i)
+    if (codec.HashTable[i] > 14) FAIL() << "slot " << i << " holds " << codec.HashTable[i];
+}
+
+// ---- CRC ----
+
+struct CrcCase {
+  std::string Data;
+  uint32_t Register;
+};
+
+class CrcValues : public ::testing::TestWithParam<CrcCase> {};
+
+TEST_P(CrcValues, RegisterHoldsAll32Bits) {
+  uint32_t r = 0;
+  UpdateCRC(r, GetParam().Data.data(), int64_t(GetParam().Data.size()));
+  EXPECT_EQ(r, GetParam().Register);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codec, CrcValues,
+                         ::testing::Values(CrcCase{"", 0}, CrcCase{"abc", 0x7C749DD6},
+                                           CrcCase{"123456789", 0x869031C3}));
+
+TEST(Codec, CrcTableIsCcitt) {
+  EXPECT_EQ(CRC16Table[0], 0u);
+  EXPECT_EQ(CRC16Table[1], 0x1021u);
+  EXPECT_EQ(CRC16Table[255], 0x1EF0u);
+}
+
+TEST(Codec, CrcInPiecesEqualsCrcAtOnce) {
+  const Bytes data = RandomBytes(1000, 11);
+  const uint32_t whole = ReferenceCRC(data);
+  for (size_t cut : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 10u, 17u, 500u, 998u, 999u, 1000u}) {
+    uint32_t r = 0;
+    UpdateCRC(r, data.data(), int64_t(cut));
+    UpdateCRC(r, data.data() + cut, int64_t(data.size() - cut));
+    EXPECT_EQ(r, whole) << "cut at " << cut;
+  }
+  uint32_t r = 0x12345678;
+  UpdateCRC(r, data.data(), 0);
+  UpdateCRC(r, data.data(), -5);
+  EXPECT_EQ(r, 0x12345678u);
+}
+
+// ---- chunk streams ----
+
+TEST(Codec, EmptySourceGivesTwelveBytes) {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  EXPECT_EQ(Compress(codec, {}), Cat({B("LZRW"), Le32(0), Le32(0)}));
+  EXPECT_EQ(codec.TotalIn, 0);
+  EXPECT_EQ(codec.TotalOut, 0);
+}
+
+TEST(Codec, ChunkStreamLayout) {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  const Bytes stream = Compress(codec, B("abcabcabcabcabc"));
+  uint32_t crc = 0;
+  UpdateCRC(crc, "abcabcabcabcabc", 15);
+  EXPECT_EQ(stream, Cat({B("LZRW"), Le32(8), {0x40, 0x10, 0x00, 0x61, 0x62, 0x63, 0x00, 0x39},
+                         Le32(0), Le32(crc)}));
+  EXPECT_EQ(codec.TotalIn, 15);
+  EXPECT_EQ(codec.TotalOut, 8);
+  EXPECT_EQ(codec.LastBlockSize, 15);
+
+  TLZRW1KH skipping; // SkipCRC is true after construction: 0 is stored
+  EXPECT_EQ(GetLe32(Compress(skipping, B("abcabcabcabcabc")), 20), 0u);
+}
+
+struct SplitCase {
+  size_t Size;
+  std::vector<int> Blocks; // bytes each block restores
+};
+
+class BlockSplits : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(BlockSplits, SourceIsCutInto32KiBBlocks) {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  const Bytes data = MixedBytes(GetParam().Size, 5);
+  const Bytes stream = Compress(codec, data);
+  // Walk the length fields and restore each block on its own.
+  std::vector<int> restored;
+  size_t at = 4;
+  Bytes all;
+  for (;;) {
+    const auto L = int32_t(GetLe32(stream, at));
+    at += 4;
+    if (L <= 0) break;
+    const Bytes part = Restore(codec, Bytes(stream.begin() + long(at), stream.begin() + long(at + size_t(L))));
+    restored.push_back(int(part.size()));
+    all.insert(all.end(), part.begin(), part.end());
+    at += size_t(L);
+  }
+  EXPECT_EQ(restored, GetParam().Blocks);
+  EXPECT_EQ(all, data);
+  EXPECT_EQ(at + 4, stream.size());
+  EXPECT_EQ(GetLe32(stream, at), ReferenceCRC(data));
+  EXPECT_EQ(codec.TotalIn, int32_t(data.size()));
+  EXPECT_EQ(codec.TotalOut, int32_t(stream.size() - 12 - 4 * restored.size()));
+
+  TMemoryStream in(stream), out;
+  TLZRW1KH reader;
+  reader.SkipCRC = false;
+  reader.DecompressStream(&in, &out);
+  EXPECT_EQ(out.Bytes(), data);
+  EXPECT_EQ(in.Position(), int64_t(stream.size()));
+  EXPECT_EQ(reader.TotalOut, int32_t(data.size()));
+  EXPECT_EQ(reader.TotalIn, codec.TotalOut);
+  EXPECT_EQ(reader.LastBlockSize, GetParam().Blocks.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codec, BlockSplits,
+                         ::testing::Values(SplitCase{1, {1}}, SplitCase{32767, {32767}},
+                                           SplitCase{32768, {32768}},
+                                           SplitCase{32769, {32768, 1}},
+                                           SplitCase{100000, {32768, 32768, 32768, 1696}}));
+
+TEST(Codec, DecompressLeavesSourceBehindTheCrcAndAppendsToDest) {
+  TLZRW1KH codec;
+  const Bytes a = Compress(codec, B("first stream"));
+  const Bytes b = Compress(codec, B("second"));
+  TMemoryStream in(Cat({a, b, B("tail")})), out;
+  out.WriteBuffer("x", 1);
+  codec.DecompressStream(&in, &out);
+  EXPECT_EQ(in.Position(), int64_t(a.size()));
+  codec.DecompressStream(&in, &out);
+  EXPECT_EQ(out.Bytes(), B("xfirst streamsecond"));
+}
+
+// ---- damaged and hostile streams ----
+
+Bytes GoodStream() {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  return Compress(codec, B("hello hello hello!"));
+}
+
+Bytes WithByte(Bytes b, size_t at, uint8_t v) {
+  b[at] = v;
+  return b;
+}
+
+Bytes Stream1(const Bytes &block, uint32_t crc = 0) {
+  return Cat({B("LZRW"), Le32(uint32_t(block.size())), block, Le32(0), Le32(crc)});
+}
+
+struct BadStream {
+  const char *What;
+  Bytes Stream;
+  std::string Message;
+};
+
+class DamagedStreams : public ::testing::TestWithParam<BadStream> {};
+
+TEST_P(DamagedStreams, FailWithAClearMessage) {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  TMemoryStream in(GetParam().Stream), out;
+  try {
+    codec.DecompressStream(&in, &out);
+    FAIL() << GetParam().What << ": no failure";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), GetParam().Message) << GetParam().What;
+  }
+}
+
+// A compressed block: a control word, then items given as raw bytes.
+Bytes Items(uint16_t ctrl, Bytes items) {
+  return Cat({{0x40, uint8_t(ctrl >> 8), uint8_t(ctrl)}, items});
+}
+
+// Raw items of Count runs of Length bytes each, or copies.
+Bytes Runs(int Count, int Length) {
+  Bytes r;
+  for (int i = 0; i < Count; ++i)
+    r.insert(r.end(), {0x00, uint8_t((Length - 16) >> 8), uint8_t(Length - 16), 'r'});
+  return r;
+}
+Bytes Copies(int Count, int Distance, int Length) {
+  Bytes r;
+  const unsigned item = unsigned(Distance) << 4 | unsigned(Length - 3);
+  for (int i = 0; i < Count; ++i)
+    r.insert(r.end(), {uint8_t(item >> 8), uint8_t(item)});
+  return r;
+}
+// A compressed block of ItemCount items whose first Literals are literals
+// (one byte each) and the rest copy or run items, packed in order with a
+// control word before every 16 items.
+Bytes Build(const Bytes &raw, int ItemCount, int Literals = 0) {
+  Bytes b{0x40};
+  size_t at = 0;
+  for (int first = 0; first < ItemCount; first += 16) {
+    const int n = std::min(16, ItemCount - first);
+    unsigned ctrl = 0;
+    Bytes body;
+    for (int k = 0; k < n; ++k) {
+      const int item = first + k;
+      const bool literal = item < Literals;
+      ctrl = ctrl << 1 | (literal ? 0 : 1);
+      size_t len = 1;
+      if (!literal) len = (raw[at] << 4 | raw[at + 1] >> 4) == 0 ? 4 : 2;
+      body.insert(body.end(), raw.begin() + long(at), raw.begin() + long(at + len));
+      at += len;
+    }
+    ctrl <<= 16 - n;
+    b.push_back(uint8_t(ctrl >> 8));
+    b.push_back(uint8_t(ctrl));
+    b.insert(b.end(), body.begin(), body.end());
+  }
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codec, DamagedStreams,
+    ::testing::Values(
+        BadStream{"wrong magic", Cat({B("LZRX"), Le32(0), Le32(0)}), "LZRW1KH : Wrong format"},
+        BadStream{"ends inside the magic", B("LZR"), "Stream read error"},
+        BadStream{"ends inside a length", Cat({B("LZRW"), {1, 0}}), "Stream read error"},
+        BadStream{"block shorter than its length",
+                  Cat({B("LZRW"), Le32(100), Repeat(0x80, 30)}),
+                  "LZRW1KH : Problems with reading 30 bytes red!"},
+        BadStream{"changed data byte", WithByte(GoodStream(), 11, 'j'), "LZRW1KH : CRC Error!"},
+        BadStream{"changed CRC byte", WithByte(GoodStream(), 24, 0x01), "LZRW1KH : CRC Error!"},
+        BadStream{"block length above 32769", Cat({B("LZRW"), Le32(32770), Repeat(0, 32770)}),
+                  "LZRW1KH : Block length 32770 is out of range!"},
+        BadStream{"copy before the block start", Stream1(Items(0x8000, {0x00, 0x10})),
+                  "LZRW1KH : Copy reaches before the start of the block!"},
+        BadStream{"copy from further back than written",
+                  Stream1(Items(0x4000, {'a', 0x00, 0x20})),
+                  "LZRW1KH : Copy reaches before the start of the block!"},
+        BadStream{"runs restoring more than 32768 bytes",
+                  Stream1(Build(Cat({Runs(9, 4095)}), 9)),
+                  "LZRW1KH : Block restores more than 32768 bytes!"},
+        BadStream{"copies restoring more than 32768 bytes",
+                  Stream1(Build(Cat({{'z'}, Copies(1830, 1, 18)}), 1831, 1)),
+                  "LZRW1KH : Block restores more than 32768 bytes!"},
+        BadStream{"run item cut off by the block end", Stream1(Items(0x8000, {0x00, 0x00, 0x05})),
+                  "LZRW1KH : Block ends inside an item!"},
+        BadStream{"copy item cut off by the block end", Stream1(Items(0x8000, {0x00})),
+                  "LZRW1KH : Block ends inside an item!"},
+        BadStream{"control word with no item after it",
+                  Stream1(Items(0x0000, Cat({Repeat('a', 16), {0x00, 0x00}}))),
+                  "LZRW1KH : Block ends inside an item!"},
+        BadStream{"ends before its CRC", Cat({B("LZRW"), Le32(2), {0x80, 'a'}, Le32(0), {1, 2}}),
+                  "LZRW1KH : Stream ends before its CRC!"},
+        BadStream{"ends right after a length", Cat({B("LZRW"), Le32(5)}),
+                  "LZRW1KH : Stream ends before its CRC!"}));
+
+TEST(Codec, StoredBlockOfExactly32768BytesIsAccepted) {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  const Bytes data = Repeat('x', 32768);
+  TMemoryStream in(Cat({B("LZRW"), Le32(32769), {0x80}, data, Le32(0), Le32(ReferenceCRC(data))})),
+      out;
+  codec.DecompressStream(&in, &out);
+  EXPECT_EQ(out.Bytes(), data);
+}
+
+TEST(Codec, RunsRestoringExactly32768BytesAreAccepted) {
+  // Eight runs of 4095 and a copy of 8: 32768 bytes.
+  TLZRW1KH codec;
+  EXPECT_EQ(Restore(codec, Build(Cat({Runs(8, 4095), Copies(1, 1, 8)}), 9)).size(), 32768u);
+}
+
+TEST(Codec, WrongMagicWritesNothing) {
+  TLZRW1KH codec;
+  TMemoryStream in(Cat({{0x4C, 0x5A, 0x52, 0x58}, Le32(2), {0x80, 'a'}, Le32(0), Le32(0)})), out;
+  EXPECT_THROW(codec.DecompressStream(&in, &out), ELzrw1KHCompressor);
+  EXPECT_EQ(out.Size(), 0);
+}
+
+TEST(Codec, StoredZeroCrcAndSkipCrcAcceptAnyData) {
+  Bytes changed = WithByte(GoodStream(), 11, 'j');
+  {
+    TLZRW1KH codec;
+    codec.SkipCRC = false;
+    Bytes zeroCrc = changed;
+    std::fill(zeroCrc.end() - 4, zeroCrc.end(), 0);
+    TMemoryStream in(zeroCrc), out;
+    codec.DecompressStream(&in, &out);
+    EXPECT_EQ(out.Bytes(), B("jello jello jello!"));
+  }
+  {
+    TLZRW1KH codec; // SkipCRC
+    TMemoryStream in(changed), out;
+    codec.DecompressStream(&in, &out);
+    EXPECT_EQ(out.Bytes(), B("jello jello jello!"));
+  }
+}
+
+TEST(Codec, LengthOfMinusOneEndsTheBlocksLikeZero) {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  const Bytes data = B("x");
+  TMemoryStream in(Cat({B("LZRW"), Le32(2), {0x80, 'x'}, Le32(0xFFFFFFFF), Le32(ReferenceCRC(data))})),
+      out;
+  codec.DecompressStream(&in, &out);
+  EXPECT_EQ(out.Bytes(), data);
+}
+
+TEST(Codec, MissingStreamsAreRefused) {
+  TLZRW1KH codec;
+  TMemoryStream s;
+  for (int op = 0; op < 4; ++op) {
+    try {
+      if (op == 0) codec.CompressStream(nullptr, &s);
+      if (op == 1) codec.CompressStream(&s, nullptr);
+      if (op == 2) codec.DecompressStream(nullptr, &s);
+      if (op == 3) codec.DecompressStream(&s, nullptr);
+      FAIL() << "op " << op;
+    } catch (const ELzrw1KHCompressor &e) {
+      EXPECT_EQ(e.Message(), "LZRW1KH : Src or Dest Stream is Nil!");
+    }
+  }
+}
+
+// ---- progress ----
+
+TEST(Codec, ProgressAfterEveryBlockRelativeToTheWholeSource) {
+  TLZRW1KH codec;
+  std::vector<int> seen;
+  void *sender = nullptr;
+  codec.OnProgress = [&](void *s, int32_t p) {
+    sender = s;
+    seen.push_back(p);
+  };
+  const Bytes data = MixedBytes(80000, 9);
+  const Bytes stream = Compress(codec, data);
+  EXPECT_EQ(seen, (std::vector<int>{41, 82, 100})); // 40.96, 81.92, 100
+  EXPECT_EQ(sender, &codec);
+
+  // Restoring: the block bytes read over the whole source's size.
+  seen.clear();
+  TMemoryStream in(stream), out;
+  codec.DecompressStream(&in, &out);
+  ASSERT_EQ(seen.size(), 3u);
+  // Length fields, magic and CRC are not counted.
+  EXPECT_EQ(seen.back(), int(std::nearbyint(100.0 * codec.TotalIn / double(stream.size()))));
+  EXPECT_GE(codec.ElapsedSeconds, 0.0);
+}
+
+TEST(Codec, ProgressRoundsHalvesToEven) {
+  // 32768 of 65536 + 32768 * 2... : a source whose first block is exactly
+  // 12.5 % reports 12, one of 37.5 % reports 38.
+  TLZRW1KH codec;
+  std::vector<int> seen;
+  codec.OnProgress = [&](void *, int32_t p) { seen.push_back(p); };
+  Compress(codec, MixedBytes(262144, 1)); // 8 blocks: 12.5, 25, 37.5, ...
+  EXPECT_EQ(seen, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+}
+
+} // namespace
