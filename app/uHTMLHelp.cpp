@@ -18,7 +18,9 @@ QString HelpFilePathOf(const QString &ExecutablePath) {
   return Path.left(Last + 1) + HelpFile;
 }
 
-void SetHelpFilePath() { HelpFilePath = HelpFilePathOf(QCoreApplication::applicationFilePath()); }
+void SetHelpFilePath() {
+  HelpFilePath = HelpFilePathOf(QCoreApplication::applicationFilePath());
+}
 
 THelpWindow *HtmlHelp(QWidget *Owner, const QString &, unsigned Command, int Data) {
   switch (Command) {

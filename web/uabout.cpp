@@ -37,7 +37,8 @@ void ShowAbout(const QString &TempFolder, const QString &Version) {
   const QString Folder = MakePrivateFolder(TempFolder, QStringLiteral("tmpbio"));
   if (Folder.isEmpty()) {
     // Nowhere of the user's own to put the pages: nothing to show.
-    TMessageBoxReporter().Report("Some error accoured!", "no private folder in the temporary folder");
+    TMessageBoxReporter().Report("Some error accoured!",
+                                 "no private folder in the temporary folder");
     return;
   }
   // A failed unpack is reported by the pack creator; the window still opens
@@ -54,4 +55,6 @@ void ShowAbout(const QString &TempFolder, const QString &Version) {
   RemoveFolderTree(Folder);
 }
 
-QString AboutFolder() { return gAboutFolder; }
+QString AboutFolder() {
+  return gAboutFolder;
+}

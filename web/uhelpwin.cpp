@@ -109,7 +109,9 @@ QString THelpWindow::PageOf(int Context) const {
   return Dir.filePath(Contents);
 }
 
-void THelpWindow::ShowContext(int Context) { ShowPage(PageOf(Context)); }
+void THelpWindow::ShowContext(int Context) {
+  ShowPage(PageOf(Context));
+}
 
 void THelpWindow::ShowHelpOnHelp() {
   const QString Page = QDir(FFolder).filePath(kHelpOnHelpPage);

@@ -134,7 +134,9 @@ void TIEPanel::NavigateFile(const QString &FileName) {
   Navigate(QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()));
 }
 
-void TIEPanel::Navigate(const QString &URL) { Navigate(QUrl(URL)); }
+void TIEPanel::Navigate(const QString &URL) {
+  Navigate(QUrl(URL));
+}
 
 void TIEPanel::Navigate(const QUrl &URL) {
   if (!Browser) return;

@@ -24,7 +24,9 @@ constexpr TPlace kBitBtn1{96, 8, 75, 25};
 constexpr TPlace kBack{208, 8, 81, 25};
 constexpr TPlace kForward{288, 8, 81, 25};
 
-void Place(QWidget *W, const TPlace &P) { W->setGeometry(P.Left, P.Top, P.Width, P.Height); }
+void Place(QWidget *W, const TPlace &P) {
+  W->setGeometry(P.Left, P.Top, P.Width, P.Height);
+}
 } // namespace
 
 TReport::TReport(QWidget *Owner) : QDialog(Owner) {
@@ -90,7 +92,9 @@ TReport::TReport(QWidget *Owner) : QDialog(Owner) {
   connect(forward, &QToolButton::clicked, this, &TReport::forwardClick);
 }
 
-QString TReport::StatusText() const { return FStatusText->text(); }
+QString TReport::StatusText() const {
+  return FStatusText->text();
+}
 
 void TReport::showEvent(QShowEvent *Event) {
   QDialog::showEvent(Event);
@@ -134,10 +138,18 @@ void TReport::PageStateChanged(TIEPanel *, int State) {
   BitBtn1->show();
 }
 
-void TReport::PPClick() { IEPanel1->PrintPreview(); }
+void TReport::PPClick() {
+  IEPanel1->PrintPreview();
+}
 
-void TReport::BitBtn1Click() { close(); }
+void TReport::BitBtn1Click() {
+  close();
+}
 
 // Both buttons stay hidden; the one browser operation wired to them is Stop.
-void TReport::backClick() { IEPanel1->Stop(); }
-void TReport::forwardClick() { IEPanel1->Stop(); }
+void TReport::backClick() {
+  IEPanel1->Stop();
+}
+void TReport::forwardClick() {
+  IEPanel1->Stop();
+}

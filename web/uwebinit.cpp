@@ -21,7 +21,9 @@ void PrepareWebEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-bool WebEngineSandboxDisabled() { return gSandboxDisabled; }
+bool WebEngineSandboxDisabled() {
+  return gSandboxDisabled;
+}
 
 // In the sanitizer build: Chromium inside libQt6WebEngineCore (a system
 // library we do not build) frees some objects through a base type whose size
@@ -38,5 +40,7 @@ bool WebEngineSandboxDisabled() { return gSandboxDisabled; }
 #endif
 #endif
 #if defined(CYCLARA_ASAN)
-extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char *__asan_default_options() {
+  return "new_delete_type_mismatch=0";
+}
 #endif

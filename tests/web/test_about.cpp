@@ -11,6 +11,7 @@
 #include "web/ureport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -44,7 +45,8 @@ protected:
   }
   // The folders directly in the temporary folder whose names begin with tmpbio.
   QStringList AboutFolders() const {
-    return QDir(Temp.path()).entryList({QStringLiteral("tmpbio*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(Temp.path())
+        .entryList({QStringLiteral("tmpbio*")}, QDir::Dirs | QDir::NoDotAndDotDot);
   }
 
   // What the open About window showed, looked at from a timer while it runs.
@@ -61,10 +63,18 @@ protected:
     TSeen Seen;
     QTimer Look;
     Look.setInterval(50);
+    QElapsedTimer Since;
+    Since.start();
     QObject::connect(&Look, &QTimer::timeout, [&] {
-      auto *R = qobject_cast<TReport *>(QApplication::activeModalWidget());
-      if (!R || !R->isVisible()) return;
-      if (R->StatusText() != QStringLiteral(" Done.")) return; // wait for the page
+      // The open page window (found among the windows: without a window
+      // manager the platform may not report it as the active modal one).
+      TReport *R = nullptr;
+      for (QWidget *W : QApplication::topLevelWidgets())
+        if (auto *T = qobject_cast<TReport *>(W); T && T->isVisible()) R = T;
+      if (!R) return;
+      // Wait for the page, but not forever: a window that never gets it is
+      // looked at (and fails the checks) all the same.
+      if (R->StatusText() != QStringLiteral(" Done.") && Since.elapsed() < 30000) return;
       Look.stop();
       Seen.Open = true;
       Seen.Folder = AboutFolder();
@@ -82,7 +92,8 @@ protected:
       const QDir Pages(Seen.Folder + QStringLiteral("/bioabout"));
       Seen.Files = Pages.entryList(QDir::Files, QDir::Name);
       struct stat St {};
-      if (::stat(QFile::encodeName(Seen.Folder).constData(), &St) == 0) Seen.Mode = St.st_mode & 0777;
+      if (::stat(QFile::encodeName(Seen.Folder).constData(), &St) == 0)
+        Seen.Mode = St.st_mode & 0777;
       R->close();
     });
     Look.start();
@@ -109,9 +120,8 @@ TEST_F(AboutTest, AboutUnpacksIntoAPrivateFolderAndRemovesItAfter) {
     EXPECT_TRUE(QFileInfo(Seen.Folder).fileName().startsWith(QStringLiteral("tmpbio")));
     EXPECT_NE(QFileInfo(Seen.Folder).fileName(), QStringLiteral("tmpbio"));
     EXPECT_EQ(Seen.Mode, 0700);
-    EXPECT_EQ(Seen.Files,
-              QStringList({QStringLiteral("auth.jpg"), QStringLiteral("back.jpg"),
-                           QStringLiteral("index.html")}));
+    EXPECT_EQ(Seen.Files, QStringList({QStringLiteral("auth.jpg"), QStringLiteral("back.jpg"),
+                                       QStringLiteral("index.html")}));
     EXPECT_EQ(Seen.Page, QUrl::fromLocalFile(Seen.Folder + QStringLiteral("/bioabout/index.html")));
     // The window.
     EXPECT_EQ(Seen.Caption, QStringLiteral("About Cyclara version (") + ProgramVersionText() +
@@ -193,7 +203,8 @@ TEST(PrivateFolder, FreshUniqueOwnerOnly) {
     EXPECT_EQ(QFileInfo(F).absolutePath(), QDir(Base.path()).absolutePath());
     EXPECT_EQ(fs::status(F.toStdString()).permissions(), fs::perms::owner_all);
   }
-  EXPECT_TRUE(MakePrivateFolder(Base.filePath("nosuch/deeper"), QStringLiteral("tmpbio")).isEmpty());
+  EXPECT_TRUE(
+      MakePrivateFolder(Base.filePath("nosuch/deeper"), QStringLiteral("tmpbio")).isEmpty());
 }
 
 } // namespace

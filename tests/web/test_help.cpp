@@ -28,10 +28,11 @@ TEST(HelpFilePath, FolderOfTheExecutableThenTheHelpFile) {
   } Cases[] = {
       {QString(), QStringLiteral("cyclara.chm")},
       {QDir::toNativeSeparators(QStringLiteral("/opt/cyclara/bin/cyclara")),
-       QDir::toNativeSeparators(QStringLiteral("/opt/cyclara/bin/")) + QStringLiteral("cyclara.chm")},
+       QDir::toNativeSeparators(QStringLiteral("/opt/cyclara/bin/")) +
+           QStringLiteral("cyclara.chm")},
       // A relative path is made absolute first.
-      {QStringLiteral("cyclara"), QDir::toNativeSeparators(QDir::currentPath()) + Sep +
-                                      QStringLiteral("cyclara.chm")},
+      {QStringLiteral("cyclara"),
+       QDir::toNativeSeparators(QDir::currentPath()) + Sep + QStringLiteral("cyclara.chm")},
   };
   for (const auto &C : Cases)
     EXPECT_EQ(HelpFilePathOf(C.Exe), C.Expected) << C.Exe.toStdString();
@@ -118,8 +119,7 @@ TEST_F(HelpTest, ContextsMapToTheirPagesAndUnknownOnesToTheContents) {
     const char *Page;
   } Cases[] = {{1000, "index.html"}, {1005, "chart.html"}, {0, "index.html"}, {-1, "index.html"}};
   for (const auto &C : Cases)
-    EXPECT_EQ(QFileInfo(W->PageOf(C.Context)).fileName(), QString::fromLatin1(C.Page))
-        << C.Context;
+    EXPECT_EQ(QFileInfo(W->PageOf(C.Context)).fileName(), QString::fromLatin1(C.Page)) << C.Context;
   // The Contents button goes back to the contents page.
   HtmlHelp(nullptr, HelpFilePath, HH_HELP_CONTEXT, 1005);
   EXPECT_EQ(ShownPage(W), QStringLiteral("chart.html"));

@@ -6,6 +6,7 @@
 #include "web/uiepanel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QWebEngineView>
 #include <algorithm>
 #include <stdexcept>
@@ -140,7 +141,8 @@ TEST_F(IEPanelTest, PageRaisesNoDialogs) {
   ASSERT_TRUE(WaitFor([&] { return Count(dsDone) == 1; }));
   EXPECT_EQ(RunScript(Panel.Browser, QStringLiteral("[window.__c, window.__p].join(',')")),
             QVariant(QStringLiteral("false,")));
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  for (QWidget *W : QApplication::topLevelWidgets())
+    EXPECT_FALSE(W->isVisible() && qobject_cast<QDialog *>(W)) << W->metaObject()->className();
   EXPECT_EQ(int(QApplication::topLevelWidgets().size()), TopLevels);
 }
 
@@ -198,8 +200,9 @@ TEST(IEPanelFailure, FailureIsReportedOncePerPanelAndNothingNavigates) {
       QTest::qWait(20);
     }
     EXPECT_EQ(Panel.Reports, 1);
-    EXPECT_EQ(Panel.Text,
-              QStringLiteral("Failed to initialize Internet Explorer!\nMake sure you have it installed"));
+    EXPECT_EQ(
+        Panel.Text,
+        QStringLiteral("Failed to initialize Internet Explorer!\nMake sure you have it installed"));
     EXPECT_EQ(Panel.Browser, nullptr);
     Panel.Navigate(QStringLiteral("about:blank"));
     Panel.NavigateFile(QStringLiteral("x.html"));

@@ -105,8 +105,10 @@ TEST(Report, PrintPreviewShowsThePage) {
   QTimer Closer;
   Closer.setInterval(200);
   QObject::connect(&Closer, &QTimer::timeout, [&] {
-    auto *M = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (!M || M == &R) return;
+    QDialog *M = nullptr;
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (auto *D = qobject_cast<QPrintPreviewDialog *>(W); D && D->isVisible()) M = D;
+    if (!M) return;
     Seen = QString::fromLatin1(M->metaObject()->className());
     M->reject();
   });

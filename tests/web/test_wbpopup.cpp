@@ -16,12 +16,11 @@ using namespace webtest;
 namespace {
 
 // A page that counts what reaches it, per button.
-const char *kCounterPage =
-    "<html><body style='margin:0;width:100vw;height:100vh'>"
-    "<script>window.__ev = [];"
-    "for (const t of ['mousedown','mouseup','contextmenu'])"
-    "  document.addEventListener(t, e => window.__ev.push(t + e.button));"
-    "</script></body></html>";
+const char *kCounterPage = "<html><body style='margin:0;width:100vw;height:100vh'>"
+                           "<script>window.__ev = [];"
+                           "for (const t of ['mousedown','mouseup','contextmenu'])"
+                           "  document.addEventListener(t, e => window.__ev.push(t + e.button));"
+                           "</script></body></html>";
 
 class MouseHookTest : public ::testing::Test {
 protected:

@@ -6,12 +6,70 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QWebEngineView>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+#if defined(Q_OS_UNIX)
+// Whether the web engine shows a page on Qt's offscreen platform, tried in a
+// child process (forked before this process has made any thread or Qt
+// object), so that this process can still pick another platform.
+bool OffscreenShowsPages() {
+  const pid_t Child = fork();
+  if (Child < 0) return true; // cannot tell: stay offscreen
+  if (Child == 0) {
+    const int Null = open("/dev/null", O_WRONLY);
+    if (Null >= 0) {
+      dup2(Null, 1);
+      dup2(Null, 2);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int Argc = 1;
+    char Arg0[] = "webengine-probe";
+    char *Argv[] = {Arg0, nullptr};
+    QApplication App(Argc, Argv);
+    QWebEngineView View;
+    View.resize(100, 100);
+    View.show();
+    bool Ok = false;
+    QObject::connect(&View, &QWebEngineView::loadFinished, [&](bool R) {
+      Ok = R;
+      App.quit();
+    });
+    QTimer::singleShot(30000, &App, &QApplication::quit);
+    View.setHtml(QStringLiteral("<p>probe</p>"));
+    App.exec();
+    _exit(Ok ? 0 : 1);
+  }
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child) return true;
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+#endif
+
 // Runs before the test main creates the QApplication: the engine must know
 // about the sandbox (off only under root) and the shared GL contexts first.
-const bool kPrepared = (PrepareWebEngine(), true);
+// The tests use the offscreen platform when the engine works there, else the
+// display (Xvfb under scripts/test.sh); with neither they skip.
+bool Prepare() {
+  PrepareWebEngine();
+#if defined(Q_OS_UNIX)
+  const QByteArray Platform = qgetenv("QT_QPA_PLATFORM");
+  if ((Platform.isEmpty() || Platform == "offscreen") && !qgetenv("DISPLAY").isEmpty() &&
+      !OffscreenShowsPages())
+    qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
+  return true;
+}
+const bool kPrepared = Prepare();
+
 } // namespace
 
 namespace webtest {
@@ -47,10 +105,10 @@ QWidget *PageWidget(QWebEngineView *View) {
 bool WaitForFirstFrame(QWebEngineView *View) {
   // Two animation frames after load: the page has been laid out and drawn,
   // and the compositor knows where its elements are.
-  const QVariant V = RunScript(View,
-                               QStringLiteral("window.__framed = false;"
-                                              "requestAnimationFrame(() => requestAnimationFrame("
-                                              "() => { window.__framed = true; })); true"));
+  const QVariant V =
+      RunScript(View, QStringLiteral("window.__framed = false;"
+                                     "requestAnimationFrame(() => requestAnimationFrame("
+                                     "() => { window.__framed = true; })); true"));
   if (!V.toBool()) return false;
   return WaitFor([&] { return RunScript(View, QStringLiteral("window.__framed")).toBool(); });
 }

@@ -21,10 +21,10 @@ namespace webtest {
 bool EngineWorks(QString *Why);
 
 // Skips the current test when the engine cannot run.
-#define REQUIRE_WEB_ENGINE()                                                                      \
-  do {                                                                                            \
-    QString why_;                                                                                 \
-    if (!webtest::EngineWorks(&why_)) GTEST_SKIP() << why_.toStdString();                         \
+#define REQUIRE_WEB_ENGINE()                                                                       \
+  do {                                                                                             \
+    QString why_;                                                                                  \
+    if (!webtest::EngineWorks(&why_)) GTEST_SKIP() << why_.toStdString();                          \
   } while (0)
 
 bool WaitFor(const std::function<bool()> &Condition, int TimeoutMs = 20000);
