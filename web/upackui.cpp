@@ -2,26 +2,28 @@
 
 #include "platform/uresources.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
-std::function<void(const std::string &)> &TMessageBoxReporter::Hook() {
+std::function<void(const std::string &)> &TWebMessageReporter::Hook() {
   static std::function<void(const std::string &)> H;
   return H;
 }
 
-void TMessageBoxReporter::Report(const std::string &Text, const std::string &) {
+void TWebMessageReporter::Report(const std::string &Text, const std::string &) {
   if (Hook()) {
     Hook()(Text);
     return;
   }
-  QMessageBox Box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                  QString::fromStdString(Text), QMessageBox::Ok, FOwner);
+  QString Title = QCoreApplication::applicationName();
+  if (Title.isEmpty()) Title = QStringLiteral("Cyclara");
+  QMessageBox Box(QMessageBox::NoIcon, Title, QString::fromStdString(Text), QMessageBox::Ok,
+                  FOwner);
   Box.exec();
 }
 
 bool UnpackProgramResource(const QString &Folder, const QString &ResourceName, QWidget *Owner) {
-  TMessageBoxReporter Reporter(Owner);
+  TWebMessageReporter Reporter(Owner);
   TWWWPackCreator Creator(Reporter, OpenRawResource);
   return Creator.UnpackResource(Folder.toStdString(), ResourceName.toStdString());
 }

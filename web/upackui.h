@@ -1,5 +1,5 @@
-// The pack creator's reports in the program: a plain message box with the
-// text alone.
+// The pack creator's reports while the viewer unpacks its pages: a plain
+// message box with the text alone.
 #pragma once
 
 #include "pack/uwpacker.h"
@@ -9,9 +9,9 @@
 
 class QWidget;
 
-class TMessageBoxReporter : public TPackReporter {
+class TWebMessageReporter : public TPackReporter {
 public:
-  explicit TMessageBoxReporter(QWidget *Owner = nullptr) : FOwner(Owner) {}
+  explicit TWebMessageReporter(QWidget *Owner = nullptr) : FOwner(Owner) {}
   void Report(const std::string &Text, const std::string &Detail) override;
 
   // Every report also goes here when set (tests watch it instead of a box).
