@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrintPreviewDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
@@ -147,10 +148,12 @@ void TIEPanel::Navigate(const QUrl &URL) {
 
 void TIEPanel::PrintPreview() {
   if (!Browser) return;
-  QWebEngineView *View = Browser;
+  // The browser may quit while the preview is open; it is then gone.
+  QPointer<QWebEngineView> View = Browser;
   QPrinter Printer(QPrinter::HighResolution);
   QPrintPreviewDialog Dialog(&Printer, this);
   connect(&Dialog, &QPrintPreviewDialog::paintRequested, this, [View](QPrinter *P) {
+    if (!View) return;
     // The page prints asynchronously; the preview wants its pages now.
     QEventLoop Loop;
     bool Finished = false;
@@ -158,8 +161,9 @@ void TIEPanel::PrintPreview() {
       Finished = true;
       Loop.quit();
     });
+    QObject::connect(View, &QObject::destroyed, &Loop, &QEventLoop::quit);
     View->print(P);
-    if (!Finished) Loop.exec();
+    if (!Finished && View) Loop.exec();
   });
   Dialog.exec();
 }
