@@ -77,8 +77,7 @@ Bytes ReferenceBlock(const Bytes &src) {
   return dst;
 }
 
-uint32_t ReferenceCRC(const Bytes &data) {
-  uint32_t r = 0;
+uint32_t ReferenceCRC(const Bytes &data, uint32_t r = 0) {
   for (uint8_t b : data)
     r = CRC16Table[(b ^ (r >> 8)) & 0xFF] ^ (r << 8);
   return r;
@@ -223,6 +222,35 @@ TEST(Codec, CrcInPiecesEqualsCrcAtOnce) {
   UpdateCRC(r, data.data(), 0);
   UpdateCRC(r, data.data(), -5);
   EXPECT_EQ(r, 0x12345678u);
+}
+
+TEST(Codec, CrcInBulkEqualsTheByteStepForEveryLengthAndRegister) {
+  // The bulk paths (16-byte table slices, carry-less folding in 16- and
+  // 64-byte strides) start, end and hand over at different lengths and must
+  // keep the register's high half exactly as the byte step does.
+  const Bytes data = RandomBytes(33000, 5);
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 300; ++n)
+    lengths.push_back(n);
+  for (size_t n : {1023u, 1024u, 1025u, 4098u, 32766u, 32767u, 32768u, 32769u, 33000u})
+    lengths.push_back(n);
+  uint32_t seed = 1;
+  for (size_t n : lengths)
+    for (size_t start : {0u, 1u, 7u}) {
+      if (start + n > data.size()) continue;
+      seed = seed * 1103515245u + 12345u;
+      const uint32_t r0 = seed % 3 == 0 ? 0 : seed;
+      const Bytes piece(data.begin() + long(start), data.begin() + long(start + n));
+      uint32_t r = r0;
+      UpdateCRC(r, piece.data(), int64_t(n));
+      ASSERT_EQ(r, ReferenceCRC(piece, r0)) << n << " bytes from " << start << ", R " << r0;
+    }
+  const Bytes zeros(5000, 0), ones(5000, 0xFF);
+  for (const Bytes *d : {&zeros, &ones}) {
+    uint32_t r = 0xDEADBEEF;
+    UpdateCRC(r, d->data(), int64_t(d->size()));
+    EXPECT_EQ(r, ReferenceCRC(*d, 0xDEADBEEF));
+  }
 }
 
 // ---- chunk streams ----
