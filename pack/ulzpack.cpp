@@ -251,54 +251,63 @@ uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
   const int oFast = MaxBlockInput - GroupOut;
   for (;;) {
     if (bits == 16 && i + GroupIn <= L && o <= oFast) {
+      // A one bit just below the group's 16 marks its end: each step takes
+      // the literals before the next copy or run item (as many as there are
+      // leading zero bits, none included) with one 16-byte move, then that
+      // item, until the marker reaches the top.
+      uint32_t c = ctrl | 0x8000u;
       int k = 0;
-      while (k < 16) {
-        if (!(ctrl & 0x80000000u)) {
-          // A stretch of literals: as many as the control word has zero bits.
-          int n = ctrl ? std::countl_zero(ctrl) : 16;
-          if (n > 16 - k) n = 16 - k;
-          std::memcpy(Dst + o, Src + i, 16); // the bytes past n are rewritten later
-          i += n;
-          o += n;
-          k += n;
-          ctrl <<= n;
-          continue;
-        }
+      for (;;) {
+        const int n = std::countl_zero(c);
+        std::memcpy(Dst + o, Src + i, 16); // the bytes past n are rewritten later
+        i += n;
+        o += n;
+        k += n;
+        c <<= n;
+        if (c == 0x80000000u) break;
+        c <<= 1;
+        ++k;
         const unsigned b1 = Src[i + 1];
         const int d = int(unsigned(Src[i]) << 4 | b1 >> 4);
-        ++k;
-        ctrl <<= 1;
-        if (d != 0) {
-          if (d > o) throw ELzrw1KHCompressor(MsgBeforeStart);
-          const int len = int(b1 & 0x0F) + MinMatch;
-          uint8_t *to = Dst + o;
-          const uint8_t *from = to - d;
-          if (d >= 8) {
-            // Each 8-byte move reads only bytes already in place.
-            std::memcpy(to, from, 8);
-            std::memcpy(to + 8, from + 8, 8);
-            std::memcpy(to + 16, from + 16, 8);
-          } else if (d == 1) {
+        if (d > o) [[unlikely]] // never for a run: its distance is 0
+          throw ELzrw1KHCompressor(MsgBeforeStart);
+        const int len = int(b1 & 0x0F) + MinMatch;
+        uint8_t *to = Dst + o;
+        const uint8_t *from = to - d;
+        if (d >= 16) [[likely]] {
+          // Each move reads only bytes already in place.
+          std::memcpy(to, from, 16);
+          std::memcpy(to + 16, from + 16, 2);
+          o += len;
+          i += 2;
+        } else if (d >= 8) {
+          std::memcpy(to, from, 8);
+          std::memcpy(to + 8, from + 8, 8);
+          std::memcpy(to + 16, from + 16, 8);
+          o += len;
+          i += 2;
+        } else if (d != 0) {
+          if (d == 1)
             std::memset(to, *from, 18);
-          } else {
+          else
             for (int m = 0; m < len; ++m)
               to[m] = from[m];
-          }
           o += len;
           i += 2;
         } else {
           const int count = int((b1 << 8 | Src[i + 2]) + MinRun);
           if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
-          std::memset(Dst + o, Src[i + 3], static_cast<size_t>(count));
+          std::memset(to, Src[i + 3], static_cast<size_t>(count));
           o += count;
           i += 4;
-          if (o > oFast) { // the rest of this group goes the checked way
-            bits = 16 - k;
-            break;
-          }
+          if (o > oFast) break; // the rest of this group goes the checked way
         }
       }
       if (k < 16) {
+        // Left after a long run: the checked way reads the bits still at
+        // the top (the marker below them is never reached).
+        ctrl = c;
+        bits = 16 - k;
         if (i >= L) break;
       } else {
         bits = 0;
