@@ -168,9 +168,10 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
   // The run at p when it has 16 bytes or more (shorter runs never matter),
   // else 0.
   auto runAt = [&](uint64_t w) -> int {
-    const uint64_t pattern = 0x0101010101010101ull * (w & 0xFF);
-    if (w != pattern || Load64(Src + p + 8) != pattern) [[likely]]
+    // Eight equal bytes: each equals the one before it.
+    if ((w ^ (w << 8)) >> 8 != 0 || Load64(Src + p + 8) != w) [[likely]]
       return 0;
+    const uint64_t pattern = w;
     const int limit = std::min(n - p, MaxRun);
     int r = MinRun;
     while (r + 8 <= limit && Load64(Src + p + r) == pattern)
@@ -188,6 +189,9 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
     }
     unsigned slot = Slot(w);
     int q = table[slot];
+    // A literal moves p and out alike: the end of the fast positions and
+    // the end of the output (out <= n) are one limit for p.
+    int litEnd = std::min(fastEnd, p + n - out);
     // Literals follow one another here: the slot of p + 1 is looked up while
     // the comparison at p is still under way.
     for (;;) {
@@ -211,9 +215,12 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
       Dst[out++] = uint8_t(w);
       ++p;
       ctrl <<= 1;
-      if (p > fastEnd || out > n) [[unlikely]]
+      if (p > litEnd) [[unlikely]]
         break;
-      nextGroup();
+      if (ctrl >= 0x10000) [[unlikely]] {
+        nextGroup();
+        litEnd = std::min(fastEnd, p + n - out);
+      }
       w = Load64(Src + p);
       if (const int r = runAt(w)) [[unlikely]] {
         putRun(r, uint8_t(w));
