@@ -4,6 +4,7 @@
 #include "app/uHTMLHelp.h"
 #include "app/ufonts.h"
 #include "app/uformats.h"
+#include "app/umaintenance.h"
 #include "app/umessage.h"
 #include "app/uregdata.h"
 #include "app/uupdown.h"
@@ -450,7 +451,9 @@ void TFMain::DisplayCompatibilityReport1Click() {}
 void TFMain::fpbutClick() {}
 
 // How To Use Help: help on help.
-void TFMain::HowToUseHelp1Click() { WinHelp(this, HelpFilePath, HELP_HELPONHELP, 0); }
+void TFMain::HowToUseHelp1Click() {
+  WinHelp(this, HelpFilePath, HELP_HELPONHELP, 0);
+}
 // Biorhythm Understanding: the help topic of context 1000.
 void TFMain::BiorythmUnderstanging1Click() {
   HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, MainHelpContext);
@@ -461,11 +464,19 @@ void TFMain::FormHelp(int Context) {
 }
 
 // About: the About window.
-void TFMain::About1Click() { ShowAbout(TUtils::TempFolder(), ProgramVersionText()); }
+void TFMain::About1Click() {
+  ShowAbout(TUtils::TempFolder(), ProgramVersionText());
+}
 // Maintenance > Create Help: pack the help pages.
-void TFMain::CreateHelp1Click() {}
+void TFMain::CreateHelp1Click() {
+  TMessageBoxReporter reporter(this);
+  MaintenanceCreateHelp(reporter, [](const QString &File) { TUtils::OpenDocument(File, false); });
+}
 // Maintenance > Test Run.
-void TFMain::TestRun1Click() {}
+void TFMain::TestRun1Click() {
+  TMessageBoxReporter reporter(this);
+  MaintenanceTestRun(reporter);
+}
 
 void TFMain::HelpRequested() {
   QWidget *focus = QApplication::focusWidget();

@@ -1,7 +1,7 @@
 // Our LZRW1-KH chunk streams against LZ4 (liblz4) and zlib (levels 1 and 6)
 // on one corpus of web-like content: the HTML and text files under
 // /usr/share/doc and JPEG pictures (the about pages' own and those found
-// under /usr/share). Every codec compresses and restores the whole corpus as
+// under /usr/share and /usr/lib). Every codec compresses and restores the whole corpus as
 // one stream; the table after the run gives MB/s, the size ratio and how our
 // figures stand against the goals (compression >= 0.7 x LZ4 and >= 3 x
 // zlib-1, decompression >= 0.5 x LZ4 and >= 3 x zlib-1).
@@ -51,7 +51,10 @@ public:
     return Count;
   }
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    FPos = (Origin == TSeekOrigin::soBeginning ? 0 : Origin == TSeekOrigin::soCurrent ? FPos : FSize) + Offset;
+    FPos = (Origin == TSeekOrigin::soBeginning ? 0
+            : Origin == TSeekOrigin::soCurrent ? FPos
+                                               : FSize) +
+           Offset;
     return FPos;
   }
   void SetSize(int64_t NewSize) override { FSize = NewSize; }
@@ -81,7 +84,8 @@ std::vector<fs::path> Find(const fs::path &Root, const std::vector<std::string> 
   std::vector<fs::path> r;
   std::error_code ec;
   if (!fs::exists(Root, ec)) return r;
-  for (auto it = fs::recursive_directory_iterator(Root, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           Root, fs::directory_options::skip_permission_denied, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     std::string ext = it->path().extension().string();
@@ -98,7 +102,8 @@ const Corpus &TheCorpus() {
     const size_t textCap = size_t(EnvMB("CYCLARA_BENCH_TEXT_MB", 8) * 1048576);
     const size_t jpegCap = size_t(EnvMB("CYCLARA_BENCH_JPEG_MB", 2) * 1048576);
     for (const auto &f : Find("/usr/share/doc", {".html", ".htm", ".txt"})) {
-      if (c.TextBytes >= textCap) break;
+      std::error_code ec;
+      if (c.TextBytes + fs::file_size(f, ec) > textCap) continue;
       const size_t before = c.Data.size();
       Append(c.Data, f);
       c.TextBytes += c.Data.size() - before;
@@ -106,10 +111,12 @@ const Corpus &TheCorpus() {
     }
     std::vector<fs::path> jpegs = {fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg",
                                    fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/back.jpg"};
-    for (const auto &f : Find("/usr/share", {".jpg", ".jpeg"}))
-      jpegs.push_back(f);
+    for (const char *root : {"/usr/share", "/usr/lib"})
+      for (const auto &f : Find(root, {".jpg", ".jpeg"}))
+        jpegs.push_back(f);
     for (const auto &f : jpegs) {
-      if (c.JpegBytes >= jpegCap) break;
+      std::error_code ec;
+      if (c.JpegBytes + fs::file_size(f, ec) > jpegCap) continue;
       const size_t before = c.Data.size();
       Append(c.Data, f);
       c.JpegBytes += c.Data.size() - before;
@@ -148,13 +155,15 @@ size_t OursDecompress(bool Crc, const Bytes &Packed, size_t PackedSize, Bytes &B
 
 size_t ZCompress(int Level, const Bytes &In, Bytes &Out) {
   uLongf n = uLongf(Out.size());
-  if (compress2(Out.data(), &n, In.data(), uLong(In.size()), Level) != Z_OK) throw std::runtime_error("zlib");
+  if (compress2(Out.data(), &n, In.data(), uLong(In.size()), Level) != Z_OK)
+    throw std::runtime_error("zlib");
   return n;
 }
 
 size_t ZDecompress(const Bytes &Packed, size_t PackedSize, Bytes &Back) {
   uLongf n = uLongf(Back.size());
-  if (uncompress(Back.data(), &n, Packed.data(), uLong(PackedSize)) != Z_OK) throw std::runtime_error("zlib");
+  if (uncompress(Back.data(), &n, Packed.data(), uLong(PackedSize)) != Z_OK)
+    throw std::runtime_error("zlib");
   return n;
 }
 
@@ -167,11 +176,13 @@ const std::vector<Codec> &Codecs() {
       {"LZ4",
        [](const Bytes &i, Bytes &o) {
          return size_t(LZ4_compress_default(reinterpret_cast<const char *>(i.data()),
-                                            reinterpret_cast<char *>(o.data()), int(i.size()), int(o.size())));
+                                            reinterpret_cast<char *>(o.data()), int(i.size()),
+                                            int(o.size())));
        },
        [](const Bytes &p, size_t n, Bytes &b) {
-         const int r = LZ4_decompress_safe(reinterpret_cast<const char *>(p.data()),
-                                           reinterpret_cast<char *>(b.data()), int(n), int(b.size()));
+         const int r =
+             LZ4_decompress_safe(reinterpret_cast<const char *>(p.data()),
+                                 reinterpret_cast<char *>(b.data()), int(n), int(b.size()));
          if (r < 0) throw std::runtime_error("lz4");
          return size_t(r);
        }},
@@ -237,7 +248,8 @@ void PrintSummary() {
   std::printf("%-22s %14s %16s %8s\n", "codec", "compress MB/s", "decompress MB/s", "ratio");
   for (const auto &k : Codecs()) {
     const Figures &f = Results[k.Name];
-    std::printf("%-22s %14.1f %16.1f %8.3f\n", k.Name.c_str(), f.CompressMBs, f.DecompressMBs, f.Ratio);
+    std::printf("%-22s %14.1f %16.1f %8.3f\n", k.Name.c_str(), f.CompressMBs, f.DecompressMBs,
+                f.Ratio);
   }
   const Figures &lz4 = Results["LZ4"], &z1 = Results["zlib-1"];
   for (const char *ours : {"LZRW1-KH (with CRC)", "LZRW1-KH (no CRC)"}) {
@@ -248,7 +260,8 @@ void PrintSummary() {
                 o.CompressMBs / lz4.CompressMBs, verdict(o.CompressMBs / lz4.CompressMBs, 0.7),
                 o.CompressMBs / z1.CompressMBs, verdict(o.CompressMBs / z1.CompressMBs, 3));
     std::printf("  decompression %.2f x LZ4 (goal 0.5: %s), %.2f x zlib-1 (goal 3: %s)\n",
-                o.DecompressMBs / lz4.DecompressMBs, verdict(o.DecompressMBs / lz4.DecompressMBs, 0.5),
+                o.DecompressMBs / lz4.DecompressMBs,
+                verdict(o.DecompressMBs / lz4.DecompressMBs, 0.5),
                 o.DecompressMBs / z1.DecompressMBs, verdict(o.DecompressMBs / z1.DecompressMBs, 3));
   }
 }
@@ -257,8 +270,10 @@ void PrintSummary() {
 
 int main(int argc, char **argv) {
   for (const auto &c : Codecs()) {
-    benchmark::RegisterBenchmark(("compress/" + c.Name).c_str(), BM_Compress, &c)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("decompress/" + c.Name).c_str(), BM_Decompress, &c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("compress/" + c.Name).c_str(), BM_Compress, &c)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("decompress/" + c.Name).c_str(), BM_Decompress, &c)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -10,8 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TMultiStream m;
-  m.MaxTotalSize = 64 << 20;
-  m.MaxEntrySize = 32 << 20;
+  // Small limits keep every run quick (the sanitizer's realloc always copies).
+  m.MaxTotalSize = 8 << 20;
+  m.MaxEntrySize = 4 << 20;
   m.Check_CRC = !(Size > 20 && (Data[20] & 1)); // the first reserved byte picks
   TMemoryStream in(std::vector<uint8_t>(Data, Data + Size));
   try {

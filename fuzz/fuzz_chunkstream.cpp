@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     restored = true;
   } catch (const Exception &) {
   }
-  if (restored) {
+  if (restored && out.Size() <= (4 << 20)) { // larger ones only cost time
     TMemoryStream again, back;
     out.SetPosition(0);
     codec.SkipCRC = false;

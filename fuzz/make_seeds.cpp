@@ -14,9 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Save(const fs::path &File, TMemoryStream &S) { S.SaveToFile(File.string()); }
+void Save(const fs::path &File, TMemoryStream &S) {
+  S.SaveToFile(File.string());
+}
 
-std::vector<uint8_t> Text(const std::string &s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Text(const std::string &s) {
+  return {s.begin(), s.end()};
+}
 
 } // namespace
 

@@ -46,9 +46,9 @@ public:
   TLZRW1KH(const TLZRW1KH &) = delete;
   TLZRW1KH &operator=(const TLZRW1KH &) = delete;
 
-  bool SkipCRC = true;      // no CRC computed (0 stored) and none verified
-  int32_t TotalIn = 0;      // payload bytes read by the last stream operation
-  int32_t TotalOut = 0;     // payload bytes written by the last stream operation
+  bool SkipCRC = true;  // no CRC computed (0 stored) and none verified
+  int32_t TotalIn = 0;  // payload bytes read by the last stream operation
+  int32_t TotalOut = 0; // payload bytes written by the last stream operation
   double ElapsedSeconds = 0;
   TProgressEvent OnProgress;
   int16_t *HashTable = nullptr; // 4096 slots: last block position seen, -1 empty

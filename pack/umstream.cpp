@@ -5,9 +5,13 @@
 #include <cstring>
 #include <limits>
 
-TFastMemoryStream::TFastMemoryStream() { Reallocate(Step); }
+TFastMemoryStream::TFastMemoryStream() {
+  Reallocate(Step);
+}
 
-TFastMemoryStream::~TFastMemoryStream() { std::free(FMemory); }
+TFastMemoryStream::~TFastMemoryStream() {
+  std::free(FMemory);
+}
 
 void TFastMemoryStream::Reallocate(int64_t NewCapacity) {
   // Sizes and positions are 32-bit: a block beyond 2 GiB cannot be addressed.

@@ -44,7 +44,9 @@ void WriteEntryHeader(TStream &Dest, int32_t StoredSize, int32_t UncompressedSiz
   Dest.WriteBuffer(h, sizeof h);
 }
 
-std::string SubHeaderMessage(int i) { return "EMultiStream: Error in SubHeader " + std::to_string(i); }
+std::string SubHeaderMessage(int i) {
+  return "EMultiStream: Error in SubHeader " + std::to_string(i);
+}
 
 // The entry stream as the codec's destination, refusing to grow beyond a
 // budget: a small archive of long runs must not be able to fill the memory.
@@ -69,8 +71,6 @@ private:
   std::string FRefusal;
 };
 
-} // namespace
-
 // Holds the codec of one compressed save or load and forgets it on the way
 // out, failures included.
 struct TCodecScope {
@@ -85,9 +85,13 @@ struct TCodecScope {
   ~TCodecScope() { Slot = nullptr; }
 };
 
+} // namespace
+
 TMultiStream::TMultiStream() = default;
 
-TMultiStream::~TMultiStream() { Clear(); }
+TMultiStream::~TMultiStream() {
+  Clear();
+}
 
 void TMultiStream::AddEntry(const std::string &Name) {
   FEntries.push_back(TEntry{Name, std::make_unique<TFastMemoryStream>()});

@@ -15,10 +15,14 @@ const char *const MsgError = "Some error accoured!";
 
 #ifdef _WIN32
 constexpr char Sep = '\\';
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+bool IsSep(char c) {
+  return c == '\\' || c == '/';
+}
 #else
 constexpr char Sep = '/';
-bool IsSep(char c) { return c == '/'; }
+bool IsSep(char c) {
+  return c == '/';
+}
 #endif
 
 std::string WithoutTrailingSep(std::string s) {
@@ -43,7 +47,9 @@ std::vector<std::string> EntryComponents(const std::string &Name) {
   return parts;
 }
 
-std::string Describe(const std::exception &e) { return e.what(); }
+std::string Describe(const std::exception &e) {
+  return e.what();
+}
 
 } // namespace
 
@@ -90,8 +96,7 @@ void TWWWPackCreator::ForceFolders(const std::string &Path) {
 std::string TWWWPackCreator::RefusalOf(const std::string &EntryName) {
   const std::string quoted = "entry \"" + EntryName + "\"";
   if (EntryName.find('\0') != std::string::npos) return quoted + " contains a NUL character";
-  if (EntryName.find(':') != std::string::npos)
-    return quoted + " holds a drive letter or colon";
+  if (EntryName.find(':') != std::string::npos) return quoted + " holds a drive letter or colon";
   // One leading backslash is the format's own form of a name relative to the
   // target; a leading slash (an absolute path here) or two leading separators
   // (a network path) are not.
@@ -149,8 +154,8 @@ bool TWWWPackCreator::UnpackStream(const std::string &Folder, TStream &Source) {
         path += part;
         std::error_code ec;
         if (fs::is_symlink(fs::symlink_status(path, ec)))
-          throw EStreamError("Refused entry \"" + name + "\": it passes through the symbolic link " +
-                             path);
+          throw EStreamError("Refused entry \"" + name +
+                             "\": it passes through the symbolic link " + path);
       }
       targets[size_t(i)] = path;
     }

@@ -20,9 +20,13 @@ namespace packtest {
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
-inline Bytes B(const std::string &s) { return Bytes(s.begin(), s.end()); }
+inline Bytes B(const std::string &s) {
+  return Bytes(s.begin(), s.end());
+}
 
-inline Bytes Repeat(uint8_t b, size_t n) { return Bytes(n, b); }
+inline Bytes Repeat(uint8_t b, size_t n) {
+  return Bytes(n, b);
+}
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes r;
@@ -52,8 +56,8 @@ inline Bytes RandomBytes(size_t n, uint32_t seed) {
 // every item kind of the codec.
 inline Bytes MixedBytes(size_t n, uint32_t seed) {
   std::mt19937 g(seed);
-  const std::vector<std::string> words = {"the ", "cycle ", "<p>", "</td>", "biorhythm ",
-                                          "day ", "\n", "physical ", "of ", "a"};
+  const std::vector<std::string> words = {"the ", "cycle ", "<p>",       "</td>", "biorhythm ",
+                                          "day ", "\n",     "physical ", "of ",   "a"};
   Bytes r;
   while (r.size() < n) {
     const unsigned k = g() % 100;
@@ -101,8 +105,8 @@ class TempFolder : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "cyclara-pack-" + std::string(info->test_suite_name()) + "-" +
-                       info->name() + "-" + std::to_string(::getpid());
+    std::string name = "cyclara-pack-" + std::string(info->test_suite_name()) + "-" + info->name() +
+                       "-" + std::to_string(::getpid());
     std::replace(name.begin(), name.end(), '/', '_');
     Root = fs::temp_directory_path() / name;
     fs::remove_all(Root);

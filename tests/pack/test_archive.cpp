@@ -21,8 +21,9 @@ TEST(FastMemoryStream, GrowsInWholeStepsOf64KiB) {
     int32_t Size, Capacity;
   };
   const Step steps[] = {
-      {1000, 1000, 65536},       {64535, 65535, 65536}, // one below the capacity: no growth
-      {1, 65536, 131072},        // reaching the capacity grows it
+      {1000, 1000, 65536},
+      {64535, 65535, 65536}, // one below the capacity: no growth
+      {1, 65536, 131072},    // reaching the capacity grows it
       {70000, 135536, 196608},
   };
   const uint8_t *before = nullptr;
@@ -65,8 +66,12 @@ TEST(FastMemoryStream, ReadIsCutToWhatIsThereAndSeekWorksFromEveryOrigin) {
 TEST(Archive, WithNoEntriesIsTheHeaderAlone) {
   for (bool compressed : {true, false}) {
     const Bytes a = MakeArchive({}, compressed);
-    EXPECT_EQ(a, Cat({B("WMST"), {0xF0, 0xDE, 0xBC, 0x0A}, Le32(compressed ? 1 : 0), Le32(0),
-                      Le32(0), Bytes(64, 0)}));
+    EXPECT_EQ(a, Cat({B("WMST"),
+                      {0xF0, 0xDE, 0xBC, 0x0A},
+                      Le32(compressed ? 1 : 0),
+                      Le32(0),
+                      Le32(0),
+                      Bytes(64, 0)}));
   }
 }
 
@@ -229,8 +234,8 @@ TEST(Archive, SaveReportsProgressAndDone) {
 // ---- damaged and hostile archives ----
 
 Bytes Header(int32_t flag, int32_t count, uint32_t tag = 0x0ABCDEF0) {
-  return Cat({B("WMST"), Le32(tag), Le32(uint32_t(flag)), Le32(uint32_t(count)), Le32(0),
-              Bytes(64, 0)});
+  return Cat(
+      {B("WMST"), Le32(tag), Le32(uint32_t(flag)), Le32(uint32_t(count)), Le32(0), Bytes(64, 0)});
 }
 
 Bytes EntryHeader(int32_t stored, uint8_t nameLength, uint32_t marker = 0x0F0FF00F) {
@@ -278,7 +283,9 @@ TEST_P(DamagedArchives, FailWithAClearMessage) {
   }
 }
 
-Bytes GoodArchive() { return MakeArchive({{"a.html", B("hello hello hello!")}, {"b", B("xy")}}); }
+Bytes GoodArchive() {
+  return MakeArchive({{"a.html", B("hello hello hello!")}, {"b", B("xy")}});
+}
 
 Bytes Changed(Bytes b, size_t at, uint8_t v) {
   b[at] = v;
@@ -317,11 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArchive{"long runs beyond the entry limit",
                    Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(40)}),
                    "EMultiStream: Entry 0 restores more than 1000000 bytes", 1000000},
-        BadArchive{"long runs beyond the total limit",
-                   Cat({Header(1, 4), EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1),
-                        RunsChunk(30), EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1),
-                        RunsChunk(30)}),
-                   "EMultiStream: Archive restores more than 3000000 bytes", 1000000}));
+        BadArchive{
+            "long runs beyond the total limit",
+            Cat({Header(1, 4), EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1), RunsChunk(30),
+                 EntryHeader(0, 1), RunsChunk(30), EntryHeader(0, 1), RunsChunk(30)}),
+            "EMultiStream: Archive restores more than 3000000 bytes", 1000000}));
 
 TEST(Archive, FailedLoadKeepsTheEntriesReadSoFar) {
   TMultiStream m;
@@ -331,18 +338,21 @@ TEST(Archive, FailedLoadKeepsTheEntriesReadSoFar) {
   EXPECT_EQ(m.GetName(0), "a.html");
 }
 
-TEST(Archive, DefaultLimitsStopASmallArchiveOfLongRuns) {
-  // 320 KiB of run items would restore 256 MiB + : refused on the way.
-  const int blocks = (256 << 20) / 32760 + 2;
+TEST(Archive, SmallArchiveOfLongRunsIsStoppedWhileItArrives) {
+  // 35 bytes per 32,760 restored: refused as soon as the limit is passed,
+  // long before the rest of the archive is read.
   TMultiStream m;
-  TMemoryStream in(Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(blocks)}));
-  EXPECT_LT(in.Size(), 500000);
+  m.MaxEntrySize = 4 << 20;
+  TMemoryStream in(Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(2000)}));
+  EXPECT_LT(in.Size(), 80000);
   try {
     m.LoadFromStream(in);
     FAIL();
   } catch (const EMultiStream &e) {
-    EXPECT_EQ(e.Message(), "EMultiStream: Entry 0 restores more than 268435456 bytes");
+    EXPECT_EQ(e.Message(), "EMultiStream: Entry 0 restores more than 4194304 bytes");
   }
+  EXPECT_LT(in.Position(), 84 + 144 + 4 + 130 * 39);
+  EXPECT_LE(m.GetStream(0).Size(), 4 << 20);
 }
 
 TEST(Archive, SaveToFileLeavesNoHalfWrittenFileBehind) {

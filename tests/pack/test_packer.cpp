@@ -38,8 +38,7 @@ TEST_F(Packer, ListFilesGivesPrefixedPathsInNameOrderWithSubfoldersInPlace) {
   MakeSite();
   std::vector<std::string> list{"kept"};
   TWWWPackCreator::ListFiles(list, (Root / "site").string() + "/", "\\");
-  EXPECT_EQ(list,
-            (std::vector<std::string>{"kept", "\\index.html", "\\pics\\a.jpg", "\\z.html"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"kept", "\\index.html", "\\pics\\a.jpg", "\\z.html"}));
 }
 
 TEST_F(Packer, EntryNamesAreTheFolderAsGivenWithBackslashes) {
@@ -49,8 +48,9 @@ TEST_F(Packer, EntryNamesAreTheFolderAsGivenWithBackslashes) {
     ASSERT_TRUE(Pc.PackFolder(archive.string(), folder));
     std::string base = site.string();
     std::replace(base.begin(), base.end(), '/', '\\');
-    EXPECT_EQ(Names(archive), (std::vector<std::string>{base + "\\index.html",
-                                                       base + "\\pics\\a.jpg", base + "\\z.html"}));
+    EXPECT_EQ(Names(archive),
+              (std::vector<std::string>{base + "\\index.html", base + "\\pics\\a.jpg",
+                                        base + "\\z.html"}));
     EXPECT_EQ(Rep.Texts.back(), "Done, saved into: " + archive.string());
   }
 }
@@ -102,8 +102,10 @@ TEST_F(Packer, EntriesWithAnEmptyNameAreSkipped) {
 }
 
 TEST_F(Packer, NamesWithAndWithoutLeadingBackslashLandBelowTheTarget) {
-  const Bytes a = MakeArchive({{"\\lead\\a.txt", B("1")}, {"plain\\b.txt", B("2")},
-                               {"mixed/c.txt", B("3")}, {"dot\\.\\d.txt", B("4")}});
+  const Bytes a = MakeArchive({{"\\lead\\a.txt", B("1")},
+                               {"plain\\b.txt", B("2")},
+                               {"mixed/c.txt", B("3")},
+                               {"dot\\.\\d.txt", B("4")}});
   TMemoryStream in(a);
   ASSERT_TRUE(Pc.UnpackStream(Root.string(), in));
   EXPECT_EQ(FilesBelow(Root),

@@ -57,11 +57,13 @@ TEST_F(Tool, PackListAndUnpackARealFolder) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "Done, saved into: about.pwh\n");
   // The very archive the build compiles into the program.
-  EXPECT_EQ(ReadFile(Root / "about.pwh"), ReadFile(std::string(CYCLARA_CONTENT_DIR) + "/bioabout.pwh"));
+  EXPECT_EQ(ReadFile(Root / "about.pwh"),
+            ReadFile(std::string(CYCLARA_CONTENT_DIR) + "/bioabout.pwh"));
 
   r = Run("list about.pwh");
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "8864\tbioabout\\auth.jpg\n3727\tbioabout\\back.jpg\n613\tbioabout\\index.html\n");
+  EXPECT_EQ(r.Out,
+            "8864\tbioabout\\auth.jpg\n3727\tbioabout\\back.jpg\n613\tbioabout\\index.html\n");
 
   r = Run("unpack about.pwh out");
   ASSERT_EQ(r.Status, 0) << r.Err;

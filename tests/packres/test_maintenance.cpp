@@ -21,8 +21,7 @@ protected:
     TempFolder::SetUp();
     Previous = fs::current_path();
     for (const char *f : {"biohelp", "bioabout", "report"})
-      fs::copy(fs::path(CYCLARA_SOURCE_DIR) / "content" / f, Root / f,
-               fs::copy_options::recursive);
+      fs::copy(fs::path(CYCLARA_SOURCE_DIR) / "content" / f, Root / f, fs::copy_options::recursive);
     fs::current_path(Root);
   }
   void TearDown() override {
@@ -48,9 +47,9 @@ TEST_F(Maintenance, CreateHelpReportsEachFolderOnItsOwn) {
   fs::remove_all(Root / "bioabout");
   RecordingReporter rep;
   MaintenanceCreateHelp(rep, {});
-  EXPECT_EQ(rep.Texts, (std::vector<std::string>{"Done, saved into: biohelp.pwh",
-                                                 "Some error accoured!",
-                                                 "Done, saved into: report.pwh"}));
+  EXPECT_EQ(rep.Texts,
+            (std::vector<std::string>{"Done, saved into: biohelp.pwh", "Some error accoured!",
+                                      "Done, saved into: report.pwh"}));
   EXPECT_FALSE(fs::exists(Root / "bioabout.pwh"));
 }
 
