@@ -1,14 +1,19 @@
 // The process entry of Cyclara: one instance per user, fixed format settings,
 // the main window.
 #include "app/main.h"
+#include "app/uHTMLHelp.h"
 #include "app/uformats.h"
 #include "app/umessage.h"
 #include "platform/usingleinstance.h"
+#include "web/uwebinit.h"
+#include "web/wbpopup.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv) {
+  PrepareWebEngine();
   QApplication app(argc, argv);
+  SetHelpFilePath();
   FixFormatSettings();
 
   TSingleInstance instance(TSingleInstance::DefaultName());
@@ -18,6 +23,7 @@ int main(int argc, char **argv) {
     return 0;
   }
 
+  TBrowserMouseHook browserMouseHook;
   TFMain window;
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
                    &TFMain::ShowAndRaise);

@@ -1,9 +1,10 @@
 #include "app/main.h"
 
 #include "app/fvis.h"
-#include "app/umaintenance.h"
+#include "app/uHTMLHelp.h"
 #include "app/ufonts.h"
 #include "app/uformats.h"
+#include "app/umaintenance.h"
 #include "app/umessage.h"
 #include "app/uregdata.h"
 #include "app/uupdown.h"
@@ -11,6 +12,7 @@
 #include "bio/ubdrawer.h"
 #include "bio/udate.h"
 #include "chart/uspanel.h"
+#include "web/uabout.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -449,14 +451,22 @@ void TFMain::DisplayCompatibilityReport1Click() {}
 void TFMain::fpbutClick() {}
 
 // How To Use Help: help on help.
-void TFMain::HowToUseHelp1Click() {}
+void TFMain::HowToUseHelp1Click() {
+  WinHelp(this, HelpFilePath, HELP_HELPONHELP, 0);
+}
 // Biorhythm Understanding: the help topic of context 1000.
-void TFMain::BiorythmUnderstanging1Click() {}
+void TFMain::BiorythmUnderstanging1Click() {
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, MainHelpContext);
+}
 // F1: the help topic of Context (1000 when it is 0).
-void TFMain::FormHelp(int) {}
+void TFMain::FormHelp(int Context) {
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, Context != 0 ? Context : MainHelpContext);
+}
 
 // About: the About window.
-void TFMain::About1Click() {}
+void TFMain::About1Click() {
+  ShowAbout(TUtils::TempFolder(), ProgramVersionText());
+}
 // Maintenance > Create Help: pack the help pages.
 void TFMain::CreateHelp1Click() {
   TMessageBoxReporter reporter(this);
@@ -479,7 +489,7 @@ void TFMain::closeEvent(QCloseEvent *Event) {
 }
 
 void TFMain::FormClose() {
-  // The help windows the program opened close here.
+  HtmlHelp(this, HelpFilePath, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
   FSettings->WriteInt("XPos", x());

@@ -1,6 +1,13 @@
 #include "pack/ucrc16.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#define CYCLARA_CRC_CLMUL 1
+#endif
 
 namespace {
 
@@ -41,25 +48,139 @@ const uint32_t CRC16Table[256] = {
 #undef ROW
 };
 
+namespace {
+
+// The 16-bit state c after bytes b1..bk: c' = (c * x^8 + b * x^16) mod P, with
+// P = x^16 + 0x1021 over GF(2). Over a whole stretch M of bytes read as one
+// polynomial (first byte highest), c = (c0 * x^(8k) + M * x^16) mod P, so the
+// starting state may be folded into the first two bytes.
+
+// Eight bytes, the first one lowest.
+inline uint64_t Load64Le(const uint8_t *p) {
+  uint64_t v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, 8);
+  } else {
+    v = 0;
+    for (int i = 7; i >= 0; --i)
+      v = v << 8 | p[i];
+  }
+  return v;
+}
+
+// Sixteen bytes at a time through the sixteen tables, from two 8-byte loads.
+uint32_t SliceBy16(uint32_t c, const uint8_t *p, int64_t &n) {
+  while (n >= 16) {
+    uint64_t a = Load64Le(p), b = Load64Le(p + 8);
+    a ^= uint64_t(((c >> 8) & 0xFF) | (c & 0xFF) << 8);
+    c = Slice[15][a & 0xFF] ^ Slice[14][(a >> 8) & 0xFF] ^ Slice[13][(a >> 16) & 0xFF] ^
+        Slice[12][(a >> 24) & 0xFF] ^ Slice[11][(a >> 32) & 0xFF] ^ Slice[10][(a >> 40) & 0xFF] ^
+        Slice[9][(a >> 48) & 0xFF] ^ Slice[8][a >> 56] ^ Slice[7][b & 0xFF] ^
+        Slice[6][(b >> 8) & 0xFF] ^ Slice[5][(b >> 16) & 0xFF] ^ Slice[4][(b >> 24) & 0xFF] ^
+        Slice[3][(b >> 32) & 0xFF] ^ Slice[2][(b >> 40) & 0xFF] ^ Slice[1][(b >> 48) & 0xFF] ^
+        Slice[0][b >> 56];
+    p += 16;
+    n -= 16;
+  }
+  return c;
+}
+
+#ifdef CYCLARA_CRC_CLMUL
+// x^k mod P, the constants of the carry-less folding below.
+constexpr uint64_t XPowMod(int k) {
+  uint32_t r = 1;
+  for (int i = 0; i < k; ++i) {
+    r <<= 1;
+    if (r & 0x10000) r ^= 0x11021;
+  }
+  return r;
+}
+
+#define CYCLARA_CLMUL_TARGET __attribute__((target("pclmul,ssse3")))
+
+// Sixteen bytes as one 128-bit polynomial, the first byte highest.
+CYCLARA_CLMUL_TARGET inline __m128i Load128(const uint8_t *at) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), reverse);
+}
+
+// hi * k.hi + lo * k.lo, carry-less.
+CYCLARA_CLMUL_TARGET inline __m128i FoldBy(__m128i a, __m128i k) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
+}
+
+// Carry-less multiplication: a 128-bit accumulator A stands for the bytes
+// seen so far (A = M mod P up to multiples of P). Appending sixteen bytes B
+// gives A * x^128 + B, and A * x^128 = hi * x^192 + lo * x^128 is congruent to
+// hi * (x^192 mod P) + lo * (x^128 mod P): two multiplications of 64 by 16
+// bits. Four accumulators run side by side 64 bytes apart (x^576, x^512)
+// and are joined at the end. The result is the state after the whole
+// multiple of 16 bytes; n keeps the bytes left over.
+CYCLARA_CLMUL_TARGET uint32_t Fold(uint32_t c, const uint8_t *p, int64_t &n) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i k128 = _mm_set_epi64x(int64_t(XPowMod(192)), int64_t(XPowMod(128)));
+  __m128i a0 = _mm_xor_si128(Load128(p), _mm_set_epi64x(int64_t(uint64_t(c) << 48), 0));
+  p += 16;
+  n -= 16;
+  if (n >= 64) {
+    const __m128i k512 = _mm_set_epi64x(int64_t(XPowMod(576)), int64_t(XPowMod(512)));
+    __m128i a1 = Load128(p), a2 = Load128(p + 16), a3 = Load128(p + 32);
+    p += 48;
+    n -= 48;
+    while (n >= 64) {
+      a0 = _mm_xor_si128(FoldBy(a0, k512), Load128(p));
+      a1 = _mm_xor_si128(FoldBy(a1, k512), Load128(p + 16));
+      a2 = _mm_xor_si128(FoldBy(a2, k512), Load128(p + 32));
+      a3 = _mm_xor_si128(FoldBy(a3, k512), Load128(p + 48));
+      p += 64;
+      n -= 64;
+    }
+    a0 = _mm_xor_si128(FoldBy(a0, k128), a1);
+    a0 = _mm_xor_si128(FoldBy(a0, k128), a2);
+    a0 = _mm_xor_si128(FoldBy(a0, k128), a3);
+  }
+  while (n >= 16) {
+    a0 = _mm_xor_si128(FoldBy(a0, k128), Load128(p));
+    p += 16;
+    n -= 16;
+  }
+  // The state is A * x^16 mod P: the CRC of A's sixteen bytes from 0.
+  alignas(16) uint8_t v[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(v), _mm_shuffle_epi8(a0, reverse));
+  uint32_t r = 0;
+  for (uint8_t b : v)
+    r = (Slice[0][(b ^ (r >> 8)) & 0xFF] ^ (r << 8)) & 0xFFFF;
+  return r;
+}
+
+const bool HasClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+#endif
+
+} // namespace
+
 void UpdateCRC(uint32_t &R, const void *Data, int64_t Count) {
   if (Count <= 0) return;
   const auto *p = static_cast<const uint8_t *>(Data);
   uint32_t r = R;
   // The high half of the register never feeds back into the low half: after
   // two byte steps it is made of the low half alone. So all but the last two
-  // bytes may run through the 16-bit state sixteen bytes at a time, and the
-  // last two bytes through the full 32-bit step.
+  // bytes may run through the 16-bit state in bulk, and the last two bytes
+  // through the full 32-bit step.
   if (Count > 2) {
     uint32_t c = r & 0xFFFF;
     int64_t n = Count - 2;
-    while (n >= 16) {
-      c = Slice[15][p[0] ^ (c >> 8)] ^ Slice[14][p[1] ^ (c & 0xFF)] ^ Slice[13][p[2]] ^
-          Slice[12][p[3]] ^ Slice[11][p[4]] ^ Slice[10][p[5]] ^ Slice[9][p[6]] ^ Slice[8][p[7]] ^
-          Slice[7][p[8]] ^ Slice[6][p[9]] ^ Slice[5][p[10]] ^ Slice[4][p[11]] ^ Slice[3][p[12]] ^
-          Slice[2][p[13]] ^ Slice[1][p[14]] ^ Slice[0][p[15]];
-      p += 16;
-      n -= 16;
+#ifdef CYCLARA_CRC_CLMUL
+    if (n >= 64 && HasClmul) {
+      const int64_t whole = n & ~int64_t(15);
+      int64_t left = whole;
+      c = Fold(c, p, left);
+      p += whole;
+      n -= whole;
     }
+#endif
+    const int64_t before = n;
+    c = SliceBy16(c, p, n);
+    p += before - n;
     while (n > 0) {
       c = (Slice[0][(*p++ ^ (c >> 8)) & 0xFF] ^ (c << 8)) & 0xFFFF;
       --n;

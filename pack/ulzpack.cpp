@@ -66,6 +66,14 @@ inline uint64_t Load64(const uint8_t *p) {
   return v;
 }
 
+// The hash slot of the three bytes at the bottom of w (little-endian: the
+// first byte lowest).
+inline unsigned Slot(uint64_t w) {
+  const unsigned key = (unsigned(w & 0xFF) << 8) ^ (unsigned(w >> 4) & 0xFF0) ^
+                       (unsigned(w >> 16) & 0xFF);
+  return ((key * 40543u) >> 4) & 0xFFF;
+}
+
 // Number of equal leading bytes of a and b (at most Limit, Limit <= 18),
 // eight at a time while both sides have eight bytes left inside the block.
 inline int CommonLength(const uint8_t *a, const uint8_t *b, int Limit) {
@@ -120,49 +128,75 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
   Dst[0] = 0x40;
   int ctrlPos = 1;
   int out = 3;
-  unsigned ctrl = 0;
-  int items = 0;
+  // The group's control bits below a marker bit: the marker reaches bit 16
+  // when the group holds 16 items.
+  uint32_t ctrl = 1;
   int p = 0;
+  // Starts a new group when the current one is full.
+  auto nextGroup = [&] {
+    if (ctrl >= 0x10000) {
+      Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
+      Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
+      ctrlPos = out;
+      out += 2;
+      ctrl = 1;
+    }
+  };
+  auto putRun = [&](int r, uint8_t b) {
+    const int c = r - MinRun;
+    Dst[out] = 0;
+    Dst[out + 1] = static_cast<uint8_t>(c >> 8);
+    Dst[out + 2] = static_cast<uint8_t>(c);
+    Dst[out + 3] = b;
+    out += 4;
+    p += r;
+    ctrl = ctrl << 1 | 1;
+  };
+  auto putCopy = [&](int q, int m) {
+    const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
+    Dst[out] = static_cast<uint8_t>(item >> 8);
+    Dst[out + 1] = static_cast<uint8_t>(item);
+    out += 2;
+    p += m;
+    ctrl = ctrl << 1 | 1;
+  };
   // Positions up to fastEnd have 18 bytes ahead of them inside the block: the
   // run test, the hash key and the match length are read there with whole
   // 8-byte loads. The last positions take the byte-by-byte way; both ways
   // make the same decisions.
   const int fastEnd = std::endian::native == std::endian::little ? n - MaxMatch : -1;
-  while (p < n && out <= n) {
-    if (items == 16) {
-      Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
-      Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
-      ctrlPos = out;
-      out += 2;
-      ctrl = 0;
-      items = 0;
+  // The run at p when it has 16 bytes or more (shorter runs never matter),
+  // else 0.
+  auto runAt = [&](uint64_t w) -> int {
+    // Eight equal bytes: each equals the one before it.
+    if ((w ^ (w << 8)) >> 8 != 0 || Load64(Src + p + 8) != w) [[likely]]
+      return 0;
+    const uint64_t pattern = w;
+    const int limit = std::min(n - p, MaxRun);
+    int r = MinRun;
+    while (r + 8 <= limit && Load64(Src + p + r) == pattern)
+      r += 8;
+    while (r < limit && Src[p + r] == uint8_t(w))
+      ++r;
+    return r;
+  };
+  while (p <= fastEnd && out <= n) {
+    nextGroup();
+    uint64_t w = Load64(Src + p);
+    if (const int r = runAt(w)) [[unlikely]] {
+      putRun(r, uint8_t(w));
+      continue;
     }
-    ++items;
-    const uint8_t b = Src[p];
-    if (p <= fastEnd) [[likely]] {
-      const uint64_t w = Load64(Src + p);
-      // A run counts only from 16 equal bytes on; shorter runs never matter.
-      const uint64_t pattern = 0x0101010101010101ull * b;
-      if (w == pattern && Load64(Src + p + 8) == pattern) [[unlikely]] {
-        const int limit = std::min(n - p, MaxRun);
-        int r = MinRun;
-        while (r + 8 <= limit && Load64(Src + p + r) == pattern)
-          r += 8;
-        while (r < limit && Src[p + r] == b)
-          ++r;
-        const int c = r - MinRun;
-        Dst[out] = 0;
-        Dst[out + 1] = static_cast<uint8_t>(c >> 8);
-        Dst[out + 2] = static_cast<uint8_t>(c);
-        Dst[out + 3] = b;
-        out += 4;
-        p += r;
-        ctrl = ctrl << 1 | 1;
-        continue;
-      }
-      const unsigned key = (unsigned(b) << 8) ^ (unsigned(Src[p + 1]) << 4) ^ Src[p + 2];
-      const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
-      const int q = table[slot];
+    unsigned slot = Slot(w);
+    int q = table[slot];
+    // A literal moves p and out alike: the end of the fast positions and
+    // the end of the output (out <= n) are one limit for p.
+    int litEnd = std::min(fastEnd, p + n - out);
+    // Literals follow one another here: the slot of p + 1 is looked up while
+    // the comparison at p is still under way.
+    for (;;) {
+      const unsigned nextSlot = Slot(w >> 8);
+      const int after = table[nextSlot];
       table[slot] = static_cast<int16_t>(p);
       if (q >= 0 && p - q <= MaxDistance) {
         const uint64_t x = Load64(Src + q) ^ w;
@@ -174,48 +208,48 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
             m = 8 + (std::countr_zero(y) >> 3);
           else
             m = Src[q + 16] != Src[p + 16] ? 16 : Src[q + 17] != Src[p + 17] ? 17 : 18;
-          const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
-          Dst[out] = static_cast<uint8_t>(item >> 8);
-          Dst[out + 1] = static_cast<uint8_t>(item);
-          out += 2;
-          p += m;
-          ctrl = ctrl << 1 | 1;
-          continue;
+          putCopy(q, m);
+          break;
         }
       }
-      Dst[out++] = b;
+      Dst[out++] = uint8_t(w);
       ++p;
       ctrl <<= 1;
-      continue;
+      if (p > litEnd) [[unlikely]]
+        break;
+      if (ctrl >= 0x10000) [[unlikely]] {
+        nextGroup();
+        litEnd = std::min(fastEnd, p + n - out);
+      }
+      w = Load64(Src + p);
+      if (const int r = runAt(w)) [[unlikely]] {
+        putRun(r, uint8_t(w));
+        break;
+      }
+      q = nextSlot == slot ? p - 1 : after;
+      slot = nextSlot;
     }
-    // The last positions of the block, byte by byte.
+  }
+  // The last positions of the block, byte by byte.
+  while (p < n && out <= n) {
+    nextGroup();
+    const uint8_t b = Src[p];
     int r = 1;
     const int limit = std::min(n - p, MaxRun);
     while (r < limit && Src[p + r] == b)
       ++r;
     int q, m;
     if (r >= MinRun) {
-      const int c = r - MinRun;
-      Dst[out] = 0;
-      Dst[out + 1] = static_cast<uint8_t>(c >> 8);
-      Dst[out + 2] = static_cast<uint8_t>(c);
-      Dst[out + 3] = b;
-      out += 4;
-      p += r;
-      ctrl = ctrl << 1 | 1;
+      putRun(r, b);
     } else if (FindMatch(Src, p, n, q, m)) {
-      const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
-      Dst[out] = static_cast<uint8_t>(item >> 8);
-      Dst[out + 1] = static_cast<uint8_t>(item);
-      out += 2;
-      p += m;
-      ctrl = ctrl << 1 | 1;
+      putCopy(q, m);
     } else {
       Dst[out++] = b;
       ++p;
       ctrl <<= 1;
     }
   }
+  const int items = std::bit_width(ctrl) - 1;
   ctrl <<= 16 - items;
   Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
   Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
@@ -251,54 +285,63 @@ uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
   const int oFast = MaxBlockInput - GroupOut;
   for (;;) {
     if (bits == 16 && i + GroupIn <= L && o <= oFast) {
+      // A one bit just below the group's 16 marks its end: each step takes
+      // the literals before the next copy or run item (as many as there are
+      // leading zero bits, none included) with one 16-byte move, then that
+      // item, until the marker reaches the top.
+      uint32_t c = ctrl | 0x8000u;
       int k = 0;
-      while (k < 16) {
-        if (!(ctrl & 0x80000000u)) {
-          // A stretch of literals: as many as the control word has zero bits.
-          int n = ctrl ? std::countl_zero(ctrl) : 16;
-          if (n > 16 - k) n = 16 - k;
-          std::memcpy(Dst + o, Src + i, 16); // the bytes past n are rewritten later
-          i += n;
-          o += n;
-          k += n;
-          ctrl <<= n;
-          continue;
-        }
+      for (;;) {
+        const int n = std::countl_zero(c);
+        std::memcpy(Dst + o, Src + i, 16); // the bytes past n are rewritten later
+        i += n;
+        o += n;
+        k += n;
+        c <<= n;
+        if (c == 0x80000000u) break;
+        c <<= 1;
+        ++k;
         const unsigned b1 = Src[i + 1];
         const int d = int(unsigned(Src[i]) << 4 | b1 >> 4);
-        ++k;
-        ctrl <<= 1;
-        if (d != 0) {
-          if (d > o) throw ELzrw1KHCompressor(MsgBeforeStart);
-          const int len = int(b1 & 0x0F) + MinMatch;
-          uint8_t *to = Dst + o;
-          const uint8_t *from = to - d;
-          if (d >= 8) {
-            // Each 8-byte move reads only bytes already in place.
-            std::memcpy(to, from, 8);
-            std::memcpy(to + 8, from + 8, 8);
-            std::memcpy(to + 16, from + 16, 8);
-          } else if (d == 1) {
+        if (d > o) [[unlikely]] // never for a run: its distance is 0
+          throw ELzrw1KHCompressor(MsgBeforeStart);
+        const int len = int(b1 & 0x0F) + MinMatch;
+        uint8_t *to = Dst + o;
+        const uint8_t *from = to - d;
+        if (d >= 16) [[likely]] {
+          // Each move reads only bytes already in place.
+          std::memcpy(to, from, 16);
+          std::memcpy(to + 16, from + 16, 2);
+          o += len;
+          i += 2;
+        } else if (d >= 8) {
+          std::memcpy(to, from, 8);
+          std::memcpy(to + 8, from + 8, 8);
+          std::memcpy(to + 16, from + 16, 8);
+          o += len;
+          i += 2;
+        } else if (d != 0) {
+          if (d == 1)
             std::memset(to, *from, 18);
-          } else {
+          else
             for (int m = 0; m < len; ++m)
               to[m] = from[m];
-          }
           o += len;
           i += 2;
         } else {
           const int count = int((b1 << 8 | Src[i + 2]) + MinRun);
           if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
-          std::memset(Dst + o, Src[i + 3], static_cast<size_t>(count));
+          std::memset(to, Src[i + 3], static_cast<size_t>(count));
           o += count;
           i += 4;
-          if (o > oFast) { // the rest of this group goes the checked way
-            bits = 16 - k;
-            break;
-          }
+          if (o > oFast) break; // the rest of this group goes the checked way
         }
       }
       if (k < 16) {
+        // Left after a long run: the checked way reads the bits still at
+        // the top (the marker below them is never reached).
+        ctrl = c;
+        bits = 16 - k;
         if (i >= L) break;
       } else {
         bits = 0;

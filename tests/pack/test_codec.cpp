@@ -77,8 +77,7 @@ Bytes ReferenceBlock(const Bytes &src) {
   return dst;
 }
 
-uint32_t ReferenceCRC(const Bytes &data) {
-  uint32_t r = 0;
+uint32_t ReferenceCRC(const Bytes &data, uint32_t r = 0) {
   for (uint8_t b : data)
     r = CRC16Table[(b ^ (r >> 8)) & 0xFF] ^ (r << 8);
   return r;
@@ -164,6 +163,99 @@ TEST(Codec, EncoderMatchesTheStepByStepAlgorithmOnVariedData) {
   }
 }
 
+// The block decoder written out step by step (valid blocks only).
+Bytes ReferenceRestore(const Bytes &block) {
+  Bytes out;
+  if (block[0] == 0x80) return Bytes(block.begin() + 1, block.end());
+  const size_t L = block.size();
+  unsigned ctrl = unsigned(block[1]) << 8 | block[2];
+  int bits = 16;
+  size_t i = 3;
+  while (i < L) {
+    if (bits == 0) {
+      ctrl = unsigned(block[i]) << 8 | block[i + 1];
+      i += 2;
+      bits = 16;
+    }
+    if (!(ctrl & 0x8000)) {
+      out.push_back(block[i++]);
+    } else {
+      const size_t d = size_t(block[i]) << 4 | block[i + 1] >> 4;
+      if (d == 0) {
+        out.insert(out.end(), size_t(block[i + 1] << 8 | block[i + 2]) + 16, block[i + 3]);
+        i += 4;
+      } else {
+        for (int k = 0; k < (block[i + 1] & 0x0F) + 3; ++k)
+          out.push_back(out[out.size() - d]);
+        i += 2;
+      }
+    }
+    ctrl <<= 1;
+    --bits;
+  }
+  return out;
+}
+
+TEST(Codec, DecoderMatchesTheStepByStepAlgorithmOnRandomItems) {
+  // Random valid items of every kind (literal stretches, copies at short,
+  // overlapping and long distances, runs), so that every branch of the
+  // decoder's fast and checked paths meets them at every output position.
+  TLZRW1KH codec;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    std::mt19937 g(seed);
+    const int maxOut = seed % 4 == 0 ? 32768 : int(1 + g() % 32768);
+    Bytes raw;
+    int items = 0, o = 0;
+    std::vector<bool> isLiteral;
+    while (true) {
+      const unsigned k = g() % 100;
+      int len;
+      Bytes item;
+      if (o == 0 || k < 45) {
+        len = 1;
+        item = {uint8_t(g())};
+      } else if (k < 97) {
+        const int d = 1 + int(g() % unsigned(std::min(o, k < 60 ? 20 : 4095)));
+        len = 3 + int(g() % 16);
+        const unsigned v = unsigned(d) << 4 | unsigned(len - 3);
+        item = {uint8_t(v >> 8), uint8_t(v)};
+      } else {
+        len = 16 + int(g() % (seed % 3 == 0 ? 4096 : 64));
+        item = {0x00, uint8_t((len - 16) >> 8), uint8_t(len - 16), uint8_t(g())};
+      }
+      if (o + len > maxOut) break;
+      o += len;
+      raw.insert(raw.end(), item.begin(), item.end());
+      isLiteral.push_back(len == 1 && item.size() == 1);
+      ++items;
+    }
+    if (items == 0) continue;
+    // Pack the items under control words.
+    Bytes block{0x40};
+    size_t at = 0;
+    for (int first = 0; first < items; first += 16) {
+      const int n = std::min(16, items - first);
+      unsigned ctrl = 0;
+      Bytes body;
+      for (int j = 0; j < n; ++j) {
+        const bool lit = isLiteral[size_t(first + j)];
+        ctrl = ctrl << 1 | (lit ? 0 : 1);
+        const size_t len = lit ? 1 : (raw[at] << 4 | raw[at + 1] >> 4) == 0 ? 4 : 2;
+        body.insert(body.end(), raw.begin() + long(at), raw.begin() + long(at + len));
+        at += len;
+      }
+      ctrl <<= 16 - n;
+      block.push_back(uint8_t(ctrl >> 8));
+      block.push_back(uint8_t(ctrl));
+      block.insert(block.end(), body.begin(), body.end());
+    }
+    if (block.size() > 32769) continue;
+    const Bytes expected = ReferenceRestore(block);
+    ASSERT_EQ(int(expected.size()), o);
+    ASSERT_EQ(Restore(codec, block), expected) << "seed " << seed << ", " << items << " items";
+  }
+}
+
 TEST(Codec, IncompressibleInputGivesStoredBlocks) {
   TLZRW1KH codec;
   const Bytes jpeg = ReadFile(fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg");
@@ -223,6 +315,35 @@ TEST(Codec, CrcInPiecesEqualsCrcAtOnce) {
   UpdateCRC(r, data.data(), 0);
   UpdateCRC(r, data.data(), -5);
   EXPECT_EQ(r, 0x12345678u);
+}
+
+TEST(Codec, CrcInBulkEqualsTheByteStepForEveryLengthAndRegister) {
+  // The bulk paths (16-byte table slices, carry-less folding in 16- and
+  // 64-byte strides) start, end and hand over at different lengths and must
+  // keep the register's high half exactly as the byte step does.
+  const Bytes data = RandomBytes(33000, 5);
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 300; ++n)
+    lengths.push_back(n);
+  for (size_t n : {1023u, 1024u, 1025u, 4098u, 32766u, 32767u, 32768u, 32769u, 33000u})
+    lengths.push_back(n);
+  uint32_t seed = 1;
+  for (size_t n : lengths)
+    for (size_t start : {0u, 1u, 7u}) {
+      if (start + n > data.size()) continue;
+      seed = seed * 1103515245u + 12345u;
+      const uint32_t r0 = seed % 3 == 0 ? 0 : seed;
+      const Bytes piece(data.begin() + long(start), data.begin() + long(start + n));
+      uint32_t r = r0;
+      UpdateCRC(r, piece.data(), int64_t(n));
+      ASSERT_EQ(r, ReferenceCRC(piece, r0)) << n << " bytes from " << start << ", R " << r0;
+    }
+  const Bytes zeros(5000, 0), ones(5000, 0xFF);
+  for (const Bytes *d : {&zeros, &ones}) {
+    uint32_t r = 0xDEADBEEF;
+    UpdateCRC(r, d->data(), int64_t(d->size()));
+    EXPECT_EQ(r, ReferenceCRC(*d, 0xDEADBEEF));
+  }
 }
 
 // ---- chunk streams ----
@@ -418,6 +539,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "LZRW1KH : Block restores more than 32768 bytes!"},
         BadStream{"copies restoring more than 32768 bytes",
                   Stream1(Build(Cat({{'z'}, Copies(1830, 1, 18)}), 1831, 1)),
+                  "LZRW1KH : Block restores more than 32768 bytes!"},
+        // Long enough blocks take the decoder's unchecked group path, which
+        // must catch the same faults.
+        BadStream{"copy before the block start inside a long block",
+                  Stream1(Build(Cat({Repeat('a', 48), Copies(60, 4095, 18)}), 108, 48)),
+                  "LZRW1KH : Copy reaches before the start of the block!"},
+        BadStream{"run past 32768 bytes inside a long block",
+                  Stream1(Build(Cat({Runs(7, 4095), Runs(1, 4111), Copies(40, 1, 18)}), 48)),
                   "LZRW1KH : Block restores more than 32768 bytes!"},
         BadStream{"run item cut off by the block end", Stream1(Items(0x8000, {0x00, 0x00, 0x05})),
                   "LZRW1KH : Block ends inside an item!"},

@@ -1,0 +1,36 @@
+// The help file's path and the help calls of the main window. The calls keep
+// the shape of the HTML Help and WinHelp calls the program makes (a file, a
+// command, a number); they open the program's own help window at the page of
+// a context number (web/uhelpwin).
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class THelpWindow;
+
+// The full path of the help file, set once at start-up by SetHelpFilePath.
+extern QString HelpFilePath;
+
+// The help file's path for the executable at ExecutablePath: everything up
+// to and including its last separator, then "cyclara.chm"; "cyclara.chm"
+// alone for an empty path, "" for a path without a separator.
+QString HelpFilePathOf(const QString &ExecutablePath);
+
+// Sets HelpFilePath from the running executable (needs the application
+// object).
+void SetHelpFilePath();
+
+// Commands of the help calls.
+constexpr unsigned HH_HELP_CONTEXT = 15; // show the topic of a context number
+constexpr unsigned HH_CLOSE_ALL = 18;    // close every help window
+constexpr unsigned HELP_HELPONHELP = 4;  // show how to use help
+
+// HTML Help: HH_HELP_CONTEXT opens (or reuses) Owner's help window at the
+// page of context Data and returns it; HH_CLOSE_ALL closes every help window
+// and returns null. File names the help file; the pages themselves are the
+// program's.
+THelpWindow *HtmlHelp(QWidget *Owner, const QString &File, unsigned Command, int Data);
+
+// WinHelp: HELP_HELPONHELP shows the page on using help.
+THelpWindow *WinHelp(QWidget *Owner, const QString &File, unsigned Command, int Data);

@@ -1,0 +1,210 @@
+// About: the about pages in a fresh private folder while the window is open,
+// the fixed window, and the folder gone afterwards; the removal of such a
+// folder never leaves it through a symbolic link.
+#include "webtest.h"
+
+#include "app/main.h"
+#include "web/uabout.h"
+#include "web/uiepanel.h"
+#include "web/upackui.h"
+#include "web/uprivdir.h"
+#include "web/ureport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWebEngineView>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace webtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The temporary folder and the settings of the program point into a private
+// folder of the test.
+class AboutTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Temp.isValid());
+    OldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", Temp.path().toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Temp.filePath("config"));
+    TWebMessageReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
+  }
+  void TearDown() override {
+    TWebMessageReporter::Hook() = nullptr;
+    qputenv("TMPDIR", OldTmp);
+  }
+  // The folders directly in the temporary folder whose names begin with tmpbio.
+  QStringList AboutFolders() const {
+    return QDir(Temp.path())
+        .entryList({QStringLiteral("tmpbio*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+  }
+
+  // What the open About window showed, looked at from a timer while it runs.
+  struct TSeen {
+    bool Open = false;
+    QString Folder, Caption, Status;
+    QStringList Files;
+    QSize Size;
+    bool Fixed = false, Centred = false, CloseOnly = false, TopBarHidden = false;
+    int Mode = 0;
+    QUrl Page;
+  };
+  TSeen RunAbout(const std::function<void()> &Command) {
+    TSeen Seen;
+    QTimer Look;
+    Look.setInterval(50);
+    QElapsedTimer Since;
+    Since.start();
+    QObject::connect(&Look, &QTimer::timeout, [&] {
+      // The open page window (found among the windows: without a window
+      // manager the platform may not report it as the active modal one).
+      TReport *R = nullptr;
+      for (QWidget *W : QApplication::topLevelWidgets())
+        if (auto *T = qobject_cast<TReport *>(W); T && T->isVisible()) R = T;
+      if (!R) return;
+      // Wait for the page, but not forever: a window that never gets it is
+      // looked at (and fails the checks) all the same.
+      if (R->StatusText() != QStringLiteral(" Done.") && Since.elapsed() < 30000) return;
+      Look.stop();
+      Seen.Open = true;
+      Seen.Folder = AboutFolder();
+      Seen.Caption = R->windowTitle();
+      Seen.Status = R->StatusText();
+      Seen.Size = R->size();
+      Seen.Fixed = R->minimumSize() == R->maximumSize();
+      const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+      Seen.Centred = (R->geometry().center() - Screen.center()).manhattanLength() <= 2;
+      const Qt::WindowFlags F = R->windowFlags();
+      Seen.CloseOnly = (F & Qt::WindowCloseButtonHint) && !(F & Qt::WindowMinimizeButtonHint) &&
+                       !(F & Qt::WindowMaximizeButtonHint);
+      Seen.TopBarHidden = R->Panel1->isHidden();
+      Seen.Page = R->IEPanel1->Browser ? R->IEPanel1->Browser->url() : QUrl();
+      const QDir Pages(Seen.Folder + QStringLiteral("/bioabout"));
+      Seen.Files = Pages.entryList(QDir::Files, QDir::Name);
+      struct stat St {};
+      if (::stat(QFile::encodeName(Seen.Folder).constData(), &St) == 0)
+        Seen.Mode = St.st_mode & 0777;
+      R->close();
+    });
+    Look.start();
+    Command();
+    return Seen;
+  }
+
+  QTemporaryDir Temp;
+  QByteArray OldTmp;
+  std::vector<std::string> Reports;
+};
+
+TEST_F(AboutTest, AboutUnpacksIntoAPrivateFolderAndRemovesItAfter) {
+  REQUIRE_WEB_ENGINE();
+  TFMain Main;
+  QStringList FoldersSeen;
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round == 0 ? "first About" : "second About");
+    const TSeen Seen = RunAbout([&] { Main.About1Click(); });
+    ASSERT_TRUE(Seen.Open);
+    EXPECT_TRUE(Reports.empty());
+    // A fresh folder of the user's own directly in the temporary folder.
+    EXPECT_EQ(QFileInfo(Seen.Folder).absolutePath(), QDir(Temp.path()).absolutePath());
+    EXPECT_TRUE(QFileInfo(Seen.Folder).fileName().startsWith(QStringLiteral("tmpbio")));
+    EXPECT_NE(QFileInfo(Seen.Folder).fileName(), QStringLiteral("tmpbio"));
+    EXPECT_EQ(Seen.Mode, 0700);
+    EXPECT_EQ(Seen.Files, QStringList({QStringLiteral("auth.jpg"), QStringLiteral("back.jpg"),
+                                       QStringLiteral("index.html")}));
+    EXPECT_EQ(Seen.Page, QUrl::fromLocalFile(Seen.Folder + QStringLiteral("/bioabout/index.html")));
+    // The window.
+    EXPECT_EQ(Seen.Caption, QStringLiteral("About Cyclara version (") + ProgramVersionText() +
+                                QStringLiteral(")04.03.2002"));
+    EXPECT_EQ(Seen.Size, QSize(550, 380));
+    EXPECT_TRUE(Seen.Fixed);
+    EXPECT_TRUE(Seen.Centred);
+    EXPECT_TRUE(Seen.CloseOnly);
+    EXPECT_TRUE(Seen.TopBarHidden);
+    EXPECT_EQ(Seen.Status, QStringLiteral(" Done."));
+    // Gone once the window has closed.
+    EXPECT_FALSE(QFileInfo::exists(Seen.Folder));
+    EXPECT_TRUE(AboutFolders().isEmpty()) << AboutFolders().join(' ').toStdString();
+    EXPECT_TRUE(AboutFolder().isEmpty());
+    FoldersSeen << Seen.Folder;
+  }
+  EXPECT_NE(FoldersSeen[0], FoldersSeen[1]);
+}
+
+TEST_F(AboutTest, PlantedFixedFolderIsNeitherUsedNorTouched) {
+  REQUIRE_WEB_ENGINE();
+  // Another user's "tmpbio" (here: a folder with a page of theirs, and a
+  // link to a folder of theirs) is left exactly as it is.
+  QTemporaryDir Theirs;
+  ASSERT_TRUE(QDir().mkpath(Temp.filePath("tmpbio/bioabout")));
+  const QString Planted = WritePage(Theirs, "index.html", "<p>planted</p>");
+  QFile::copy(Planted, Temp.filePath("tmpbio/bioabout/index.html"));
+  ASSERT_TRUE(QFile::link(Theirs.path(), Temp.filePath("tmpbiolink")));
+  const TSeen Seen = RunAbout([] { ShowAbout(QDir::tempPath(), QStringLiteral("1.2.3.4")); });
+  ASSERT_TRUE(Seen.Open);
+  EXPECT_EQ(Seen.Caption, QStringLiteral("About Cyclara version (1.2.3.4)04.03.2002"));
+  EXPECT_NE(Seen.Folder, Temp.filePath("tmpbio"));
+  EXPECT_TRUE(QFileInfo::exists(Temp.filePath("tmpbio/bioabout/index.html")));
+  EXPECT_TRUE(QFileInfo(Temp.filePath("tmpbiolink")).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(Planted));
+}
+
+// A tree with everything that can make a removal go wrong.
+TEST(RemoveFolderTree, RemovesReadOnlyEntriesAndNeverFollowsLinks) {
+  QTemporaryDir Base, Outside;
+  const fs::path Root = fs::path(Base.filePath("tree").toStdString());
+  const fs::path Out = fs::path(Outside.path().toStdString());
+  fs::create_directories(Root / "sub" / "deeper");
+  { std::ofstream(Out / "keep.txt") << "keep"; }
+  { std::ofstream(Root / "ro.txt") << "x"; }
+  { std::ofstream(Root / "sub" / "deeper" / "f.txt") << "x"; }
+  fs::permissions(Root / "ro.txt", fs::perms::owner_read, fs::perm_options::replace);
+  fs::permissions(Root / "sub" / "deeper", fs::perms::owner_read | fs::perms::owner_exec,
+                  fs::perm_options::replace);
+  fs::create_directory_symlink(Out, Root / "sub" / "dirlink");
+  fs::create_symlink(Out / "keep.txt", Root / "filelink");
+  fs::create_symlink(Root / "nowhere", Root / "dangling");
+
+  EXPECT_TRUE(RemoveFolderTree(QString::fromStdString(Root.string())));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Root)));
+  EXPECT_TRUE(fs::exists(Out / "keep.txt"));
+  EXPECT_EQ(fs::status(Out / "keep.txt").permissions() & fs::perms::owner_write,
+            fs::perms::owner_write);
+
+  // A root that is itself a link: only the link goes.
+  const fs::path Link = fs::path(Base.filePath("rootlink").toStdString());
+  fs::create_directory_symlink(Out, Link);
+  EXPECT_TRUE(RemoveFolderTree(QString::fromStdString(Link.string())));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Link)));
+  EXPECT_TRUE(fs::exists(Out / "keep.txt"));
+
+  EXPECT_FALSE(RemoveFolderTree(QString()));
+}
+
+TEST(PrivateFolder, FreshUniqueOwnerOnly) {
+  QTemporaryDir Base;
+  const QString A = MakePrivateFolder(Base.path(), QStringLiteral("tmpbio"));
+  const QString B = MakePrivateFolder(Base.path(), QStringLiteral("tmpbio"));
+  ASSERT_FALSE(A.isEmpty());
+  ASSERT_FALSE(B.isEmpty());
+  EXPECT_NE(A, B);
+  for (const QString &F : {A, B}) {
+    EXPECT_TRUE(QFileInfo(F).fileName().startsWith(QStringLiteral("tmpbio")));
+    EXPECT_EQ(QFileInfo(F).absolutePath(), QDir(Base.path()).absolutePath());
+    EXPECT_EQ(fs::status(F.toStdString()).permissions(), fs::perms::owner_all);
+  }
+  EXPECT_TRUE(
+      MakePrivateFolder(Base.filePath("nosuch/deeper"), QStringLiteral("tmpbio")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Help: the help file's path, the help window at the page of a context
+// number, F1 over the main window's bottom panel, help on help, and every
+// help window closed (its pages deleted) when the main window closes.
+#include "webtest.h"
+
+#include "app/main.h"
+#include "app/uHTMLHelp.h"
+#include "web/uhelpwin.h"
+#include "web/uiepanel.h"
+#include "web/upackui.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QWebEngineView>
+
+using namespace webtest;
+
+namespace {
+
+TEST(HelpFilePath, FolderOfTheExecutableThenTheHelpFile) {
+  const QString Sep = QDir::separator();
+  struct {
+    QString Exe, Expected;
+  } Cases[] = {
+      {QString(), QStringLiteral("cyclara.chm")},
+      {QDir::toNativeSeparators(QStringLiteral("/opt/cyclara/bin/cyclara")),
+       QDir::toNativeSeparators(QStringLiteral("/opt/cyclara/bin/")) +
+           QStringLiteral("cyclara.chm")},
+      // A relative path is made absolute first.
+      {QStringLiteral("cyclara"),
+       QDir::toNativeSeparators(QDir::currentPath()) + Sep + QStringLiteral("cyclara.chm")},
+  };
+  for (const auto &C : Cases)
+    EXPECT_EQ(HelpFilePathOf(C.Exe), C.Expected) << C.Exe.toStdString();
+}
+
+// The help pages and the settings in private folders of the test.
+class HelpTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    REQUIRE_WEB_ENGINE();
+    ASSERT_TRUE(Temp.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Temp.filePath("config"));
+    THelpViewer::Instance().SetTempFolder(Temp.path());
+    TWebMessageReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
+  }
+  void TearDown() override {
+    THelpViewer::Instance().CloseAll();
+    THelpViewer::Instance().SetTempFolder(QString());
+    TWebMessageReporter::Hook() = nullptr;
+  }
+  // Waits until W shows a page and returns its file name below the help
+  // folder.
+  static QString ShownPage(THelpWindow *W) {
+    if (!W) return QString();
+    bool Shown = WaitFor([&] {
+      return W->Pages->Browser && !W->Pages->Navigating &&
+             W->Pages->Browser->url() == QUrl::fromLocalFile(W->RequestedPage());
+    });
+    if (!Shown) return QString();
+    return QFileInfo(W->Pages->Browser->url().toLocalFile()).fileName();
+  }
+  static THelpWindow *OnlyWindow() {
+    const auto W = THelpViewer::Instance().Windows();
+    return W.size() == 1 ? W.front() : nullptr;
+  }
+
+  QTemporaryDir Temp;
+  std::vector<std::string> Reports;
+};
+
+TEST_F(HelpTest, F1OverTheBottomPanelOpensTheHelpPageOfContext1005) {
+  TFMain Main;
+  Main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+  Main.activateWindow();
+  Main.Button1->setFocus(); // a control of the bottom panel
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Main.Button1; }, 5000));
+  QTest::keyClick(Main.Button1, Qt::Key_F1);
+  THelpWindow *W = OnlyWindow();
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->PageOf(1005), W->RequestedPage());
+  EXPECT_EQ(ShownPage(W), QStringLiteral("chart.html"));
+  EXPECT_TRUE(Reports.empty());
+  EXPECT_TRUE(W->isVisible());
+  EXPECT_EQ(W->parentWidget(), &Main);
+
+  // The help calls of the menu reuse the window: context 1000, help on help.
+  Main.BiorythmUnderstanging1Click();
+  EXPECT_EQ(OnlyWindow(), W);
+  EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
+  Main.HowToUseHelp1Click();
+  EXPECT_EQ(ShownPage(W), QStringLiteral("help.html"));
+  // F1 with no context of its own gives 1000.
+  Main.FormHelp(0);
+  EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
+
+  // Closing the main window closes the help window and deletes its pages.
+  const QString Pages = THelpViewer::Instance().PagesFolder();
+  ASSERT_TRUE(QFileInfo(Pages).isDir());
+  EXPECT_TRUE(QFileInfo(Pages).fileName().startsWith(QStringLiteral("tmpbio")));
+  QPointer<THelpWindow> Watch(W);
+  Main.close();
+  EXPECT_TRUE(Watch.isNull());
+  EXPECT_TRUE(THelpViewer::Instance().Windows().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Pages));
+}
+
+TEST_F(HelpTest, ContextsMapToTheirPagesAndUnknownOnesToTheContents) {
+  THelpWindow *W = HtmlHelp(nullptr, HelpFilePath, HH_HELP_CONTEXT, 4711);
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
+  struct {
+    int Context;
+    const char *Page;
+  } Cases[] = {{1000, "index.html"}, {1005, "chart.html"}, {0, "index.html"}, {-1, "index.html"}};
+  for (const auto &C : Cases)
+    EXPECT_EQ(QFileInfo(W->PageOf(C.Context)).fileName(), QString::fromLatin1(C.Page)) << C.Context;
+  // The Contents button goes back to the contents page.
+  HtmlHelp(nullptr, HelpFilePath, HH_HELP_CONTEXT, 1005);
+  EXPECT_EQ(ShownPage(W), QStringLiteral("chart.html"));
+  W->Contents->click();
+  EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
+  // HH_CLOSE_ALL closes it.
+  QPointer<THelpWindow> Watch(W);
+  EXPECT_EQ(HtmlHelp(nullptr, HelpFilePath, HH_CLOSE_ALL, 0), nullptr);
+  EXPECT_TRUE(Watch.isNull());
+}
+
+TEST_F(HelpTest, AWindowTheUserClosedIsMadeAgain) {
+  THelpWindow *W = WinHelp(nullptr, HelpFilePath, HELP_HELPONHELP, 0);
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(ShownPage(W), QStringLiteral("help.html"));
+  QPointer<THelpWindow> Watch(W);
+  W->close();
+  ASSERT_TRUE(WaitFor([&] { return Watch.isNull(); }, 5000));
+  THelpWindow *Again = HtmlHelp(nullptr, HelpFilePath, HH_HELP_CONTEXT, 1005);
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(ShownPage(Again), QStringLiteral("chart.html"));
+  EXPECT_EQ(THelpViewer::Instance().Windows().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "web/uhelpwin.h"
+
+#include "web/uiepanel.h"
+#include "web/upackui.h"
+#include "web/uprivdir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+const QString kPagesSubfolder = QStringLiteral("biohelp");
+const QString kContextsFile = QStringLiteral("contexts.txt");
+const QString kContentsPage = QStringLiteral("index.html");
+const QString kHelpOnHelpPage = QStringLiteral("help.html");
+
+// "number=page" per line; '#' starts a comment. Only plain file names of the
+// folder are taken.
+QMap<int, QString> ReadContexts(const QString &File) {
+  QMap<int, QString> Map;
+  QFile F(File);
+  if (!F.open(QIODevice::ReadOnly | QIODevice::Text)) return Map;
+  while (!F.atEnd()) {
+    const QString Line = QString::fromUtf8(F.readLine()).trimmed();
+    if (Line.isEmpty() || Line.startsWith(u'#')) continue;
+    const qsizetype Eq = Line.indexOf(u'=');
+    if (Eq <= 0) continue;
+    bool Ok = false;
+    const int Context = Line.left(Eq).trimmed().toInt(&Ok);
+    const QString Page = Line.mid(Eq + 1).trimmed();
+    if (!Ok || Page.isEmpty() || Page.contains(u'/') || Page.contains(u'\\') ||
+        Page.startsWith(u'.'))
+      continue;
+    Map.insert(Context, Page);
+  }
+  return Map;
+}
+
+QToolButton *MakeButton(QWidget *Parent, const QString &Text, QStyle::StandardPixmap Icon) {
+  auto *B = new QToolButton(Parent);
+  B->setText(Text);
+  B->setIcon(Parent->style()->standardIcon(Icon));
+  B->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  B->setAutoRaise(true);
+  return B;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// THelpWindow
+
+THelpWindow::THelpWindow(const QString &PagesFolder, QWidget *Owner)
+    : QWidget(Owner, Qt::Window), FFolder(PagesFolder) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Cyclara Help"));
+  resize(760, 560);
+  // Centred on the owner's screen, where the user is looking.
+  if (QScreen *Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen()) {
+    const QRect Area = Screen->availableGeometry();
+    move(Area.center() - rect().center());
+  }
+  FContexts = ReadContexts(QDir(FFolder).filePath(kContextsFile));
+
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  auto *Bar = new QWidget(this);
+  auto *BarLayout = new QHBoxLayout(Bar);
+  BarLayout->setContentsMargins(4, 2, 4, 2);
+  Contents = MakeButton(Bar, QStringLiteral("Contents"), QStyle::SP_DirHomeIcon);
+  Back = MakeButton(Bar, QStringLiteral("Back"), QStyle::SP_ArrowBack);
+  Forward = MakeButton(Bar, QStringLiteral("Forward"), QStyle::SP_ArrowForward);
+  BarLayout->addWidget(Contents);
+  BarLayout->addWidget(Back);
+  BarLayout->addWidget(Forward);
+  BarLayout->addStretch(1);
+  Pages = new TIEPanel(this);
+  Layout->addWidget(Bar);
+  Layout->addWidget(Pages, 1);
+
+  connect(Contents, &QToolButton::clicked, this, [this] { ShowContext(ContentsContext); });
+  connect(Back, &QToolButton::clicked, this, [this] {
+    if (Pages->Browser) Pages->Browser->back();
+  });
+  connect(Forward, &QToolButton::clicked, this, [this] {
+    if (Pages->Browser) Pages->Browser->forward();
+  });
+
+  // The browser appears at the panel's first paint; the page asked for
+  // before that is shown as soon as it is there.
+  FWaitTimer = new QTimer(this);
+  FWaitTimer->setInterval(100);
+  connect(FWaitTimer, &QTimer::timeout, this, &THelpWindow::NavigateWhenReady);
+}
+
+QString THelpWindow::PageOf(int Context) const {
+  const QDir Dir(FFolder);
+  const QString Page = FContexts.value(Context);
+  if (!Page.isEmpty() && QFile::exists(Dir.filePath(Page))) return Dir.filePath(Page);
+  const QString Contents = FContexts.value(ContentsContext, kContentsPage);
+  return Dir.filePath(Contents);
+}
+
+void THelpWindow::ShowContext(int Context) {
+  ShowPage(PageOf(Context));
+}
+
+void THelpWindow::ShowHelpOnHelp() {
+  const QString Page = QDir(FFolder).filePath(kHelpOnHelpPage);
+  ShowPage(QFile::exists(Page) ? Page : PageOf(ContentsContext));
+}
+
+void THelpWindow::ShowPage(const QString &PageFile) {
+  FRequested = PageFile;
+  show();
+  raise();
+  activateWindow();
+  NavigateWhenReady();
+}
+
+void THelpWindow::NavigateWhenReady() {
+  if (FRequested.isEmpty()) return;
+  if (!Pages->Browser) {
+    FWaitTimer->start();
+    return;
+  }
+  FWaitTimer->stop();
+  Pages->NavigateFile(FRequested);
+}
+
+// ---------------------------------------------------------------------------
+// THelpViewer
+
+THelpViewer &THelpViewer::Instance() {
+  static THelpViewer Viewer;
+  return Viewer;
+}
+
+THelpWindow *THelpViewer::WindowFor(QWidget *Owner) {
+  for (const QPointer<THelpWindow> &W : FWindows)
+    if (W && W->parentWidget() == Owner) return W;
+  if (FFolder.isEmpty()) {
+    const QString Temp = FTempFolder.isEmpty() ? QDir::tempPath() : FTempFolder;
+    FFolder = MakePrivateFolder(Temp, QStringLiteral("tmpbiohelp"));
+    if (FFolder.isEmpty()) {
+      TWebMessageReporter(Owner).Report("Some error accoured!",
+                                        "no private folder in the temporary folder");
+      return nullptr;
+    }
+    UnpackProgramResource(FFolder, QStringLiteral("biohelp"), Owner);
+    // Whatever ends the program, the pages do not outlive it.
+    static bool Hooked = false;
+    if (!Hooked && qApp) {
+      Hooked = true;
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { Instance().CloseAll(); });
+    }
+  }
+  auto *W = new THelpWindow(QDir(FFolder).filePath(kPagesSubfolder), Owner);
+  FWindows.append(W);
+  return W;
+}
+
+THelpWindow *THelpViewer::ShowContext(QWidget *Owner, int Context) {
+  THelpWindow *W = WindowFor(Owner);
+  if (W) W->ShowContext(Context);
+  return W;
+}
+
+THelpWindow *THelpViewer::ShowHelpOnHelp(QWidget *Owner) {
+  THelpWindow *W = WindowFor(Owner);
+  if (W) W->ShowHelpOnHelp();
+  return W;
+}
+
+QList<THelpWindow *> THelpViewer::Windows() const {
+  QList<THelpWindow *> List;
+  for (const QPointer<THelpWindow> &W : FWindows)
+    if (W) List.append(W);
+  return List;
+}
+
+void THelpViewer::CloseAll() {
+  const QList<QPointer<THelpWindow>> Open = FWindows;
+  FWindows.clear();
+  for (const QPointer<THelpWindow> &W : Open)
+    if (W) delete W.data();
+  if (!FFolder.isEmpty()) RemoveFolderTree(FFolder);
+  FFolder.clear();
+}

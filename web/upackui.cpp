@@ -1,0 +1,29 @@
+#include "web/upackui.h"
+
+#include "platform/uresources.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+std::function<void(const std::string &)> &TWebMessageReporter::Hook() {
+  static std::function<void(const std::string &)> H;
+  return H;
+}
+
+void TWebMessageReporter::Report(const std::string &Text, const std::string &) {
+  if (Hook()) {
+    Hook()(Text);
+    return;
+  }
+  QString Title = QCoreApplication::applicationName();
+  if (Title.isEmpty()) Title = QStringLiteral("Cyclara");
+  QMessageBox Box(QMessageBox::NoIcon, Title, QString::fromStdString(Text), QMessageBox::Ok,
+                  FOwner);
+  Box.exec();
+}
+
+bool UnpackProgramResource(const QString &Folder, const QString &ResourceName, QWidget *Owner) {
+  TWebMessageReporter Reporter(Owner);
+  TWWWPackCreator Creator(Reporter, OpenRawResource);
+  return Creator.UnpackResource(Folder.toStdString(), ResourceName.toStdString());
+}

@@ -1,0 +1,28 @@
+// The pack creator's reports while the viewer unpacks its pages: a plain
+// message box with the text alone.
+#pragma once
+
+#include "pack/uwpacker.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class TWebMessageReporter : public TPackReporter {
+public:
+  explicit TWebMessageReporter(QWidget *Owner = nullptr) : FOwner(Owner) {}
+  void Report(const std::string &Text, const std::string &Detail) override;
+
+  // Every report also goes here when set (tests watch it instead of a box).
+  static std::function<void(const std::string &Text)> &Hook();
+
+private:
+  QWidget *FOwner;
+};
+
+// Unpacks the program's raw-data resource ResourceName into Folder; failures
+// are reported by the pack creator in its message box. Returns whether it
+// worked.
+bool UnpackProgramResource(const QString &Folder, const QString &ResourceName,
+                           QWidget *Owner = nullptr);
