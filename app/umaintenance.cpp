@@ -5,14 +5,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-void TMessageBoxReporter::Report(const std::string &Text, const std::string &) {
-  QString title = QCoreApplication::applicationName();
-  if (title.isEmpty()) title = QStringLiteral("Cyclara");
-  QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(Text), QMessageBox::Ok,
-                  FParent);
-  box.exec();
-}
-
 void MaintenanceCreateHelp(TPackReporter &Reporter,
                            const std::function<void(const QString &)> &OpenDocument) {
   TWWWPackCreator pc(Reporter);

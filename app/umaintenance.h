@@ -1,6 +1,6 @@
 #pragma once
-// The hidden "Maintenance" menu's two commands, and the reporter through
-// which the program's pack creators speak to the user.
+// The hidden "Maintenance" menu's two commands. The program's pack creators
+// speak to the user through TMessageBoxReporter (web/upackui.h).
 //
 //   Create Help: packs the folders biohelp, bioabout and report of the current
 //   folder into biohelp.pwh, bioabout.pwh and report.pwh (each reporting its
@@ -10,21 +10,12 @@
 //   exists on few machines, and a fixed name in a shared temporary folder
 //   another user could plant in advance).
 #include "pack/uwpacker.h"
+#include "web/upackui.h"
 
 #include <QString>
 #include <functional>
 
 class QWidget;
-
-// Shows every report in a plain message box with the text alone.
-class TMessageBoxReporter : public TPackReporter {
-public:
-  explicit TMessageBoxReporter(QWidget *Parent = nullptr) : FParent(Parent) {}
-  void Report(const std::string &Text, const std::string &Detail) override;
-
-private:
-  QWidget *FParent;
-};
 
 // OpenDocument opens a file with its associated program (the shell helper);
 // it is given "0rc.bat", the name alone.

@@ -37,7 +37,7 @@ void ShowAbout(const QString &TempFolder, const QString &Version) {
   const QString Folder = MakePrivateFolder(TempFolder, QStringLiteral("tmpbio"));
   if (Folder.isEmpty()) {
     // Nowhere of the user's own to put the pages: nothing to show.
-    TWebMessageReporter().Report("Some error accoured!",
+    TMessageBoxReporter().Report("Some error accoured!",
                                  "no private folder in the temporary folder");
     return;
   }

@@ -151,7 +151,7 @@ THelpWindow *THelpViewer::WindowFor(QWidget *Owner) {
     const QString Temp = FTempFolder.isEmpty() ? QDir::tempPath() : FTempFolder;
     FFolder = MakePrivateFolder(Temp, QStringLiteral("tmpbiohelp"));
     if (FFolder.isEmpty()) {
-      TWebMessageReporter(Owner).Report("Some error accoured!",
+      TMessageBoxReporter(Owner).Report("Some error accoured!",
                                         "no private folder in the temporary folder");
       return nullptr;
     }

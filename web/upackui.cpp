@@ -5,12 +5,12 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-std::function<void(const std::string &)> &TWebMessageReporter::Hook() {
+std::function<void(const std::string &)> &TMessageBoxReporter::Hook() {
   static std::function<void(const std::string &)> H;
   return H;
 }
 
-void TWebMessageReporter::Report(const std::string &Text, const std::string &) {
+void TMessageBoxReporter::Report(const std::string &Text, const std::string &) {
   if (Hook()) {
     Hook()(Text);
     return;
@@ -23,7 +23,7 @@ void TWebMessageReporter::Report(const std::string &Text, const std::string &) {
 }
 
 bool UnpackProgramResource(const QString &Folder, const QString &ResourceName, QWidget *Owner) {
-  TWebMessageReporter Reporter(Owner);
+  TMessageBoxReporter Reporter(Owner);
   TWWWPackCreator Creator(Reporter, OpenRawResource);
   return Creator.UnpackResource(Folder.toStdString(), ResourceName.toStdString());
 }

@@ -1,5 +1,5 @@
-// The pack creator's reports while the viewer unpacks its pages: a plain
-// message box with the text alone.
+// The program's pack-creator reporter: every report in a plain message box
+// with the text alone.
 #pragma once
 
 #include "pack/uwpacker.h"
@@ -9,9 +9,9 @@
 
 class QWidget;
 
-class TWebMessageReporter : public TPackReporter {
+class TMessageBoxReporter : public TPackReporter {
 public:
-  explicit TWebMessageReporter(QWidget *Owner = nullptr) : FOwner(Owner) {}
+  explicit TMessageBoxReporter(QWidget *Owner = nullptr) : FOwner(Owner) {}
   void Report(const std::string &Text, const std::string &Detail) override;
 
   // Every report also goes here when set (tests watch it instead of a box).

@@ -37,10 +37,10 @@ protected:
     OldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", Temp.path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Temp.filePath("config"));
-    TWebMessageReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
+    TMessageBoxReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
   }
   void TearDown() override {
-    TWebMessageReporter::Hook() = nullptr;
+    TMessageBoxReporter::Hook() = nullptr;
     qputenv("TMPDIR", OldTmp);
   }
   // The folders directly in the temporary folder whose names begin with tmpbio.

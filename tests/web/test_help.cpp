@@ -46,12 +46,12 @@ protected:
     ASSERT_TRUE(Temp.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Temp.filePath("config"));
     THelpViewer::Instance().SetTempFolder(Temp.path());
-    TWebMessageReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
+    TMessageBoxReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
   }
   void TearDown() override {
     THelpViewer::Instance().CloseAll();
     THelpViewer::Instance().SetTempFolder(QString());
-    TWebMessageReporter::Hook() = nullptr;
+    TMessageBoxReporter::Hook() = nullptr;
   }
   // Waits until W shows a page and returns its file name below the help
   // folder.
