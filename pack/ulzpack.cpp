@@ -72,8 +72,8 @@ inline uint64_t Load64(const uint8_t *p) {
 }
 
 // The hash slot of the three bytes at the bottom of w (little-endian: the
-// first byte lowest).
-inline unsigned Slot(uint64_t w) {
+// first byte lowest); the vector way below computes the same.
+[[maybe_unused]] inline unsigned Slot(uint64_t w) {
   const unsigned key = (unsigned(w & 0xFF) << 8) ^ (unsigned(w >> 4) & 0xFF0) ^
                        (unsigned(w >> 16) & 0xFF);
   return ((key * 40543u) >> 4) & 0xFFF;
@@ -123,7 +123,7 @@ private:
   int FBase = 0, FEnd = 0;
 #endif
   const uint8_t *FSrc;
-  int FLast;
+  [[maybe_unused]] int FLast; // read by the vector way only
 };
 
 // Number of equal leading bytes of a and b (at most Limit, Limit <= 18),
