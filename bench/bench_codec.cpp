@@ -6,7 +6,7 @@
 // figures stand against the goals (compression >= 0.7 x LZ4 and >= 3 x
 // zlib-1, decompression >= 0.5 x LZ4 and >= 3 x zlib-1).
 //
-//   build/bin/bench_codec [--benchmark_min_time=2]
+//   build/bin/bench_codec [--benchmark_repetitions=5]   (the table takes the medians)
 // CYCLARA_BENCH_TEXT_MB / CYCLARA_BENCH_JPEG_MB cap the corpus (8 and 2).
 #include "pack/ulzpack.h"
 #include "platform/tstream.h"
@@ -230,11 +230,14 @@ public:
   void ReportRuns(const std::vector<Run> &Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const auto &r : Runs) {
-      const std::string name = r.benchmark_name();
+      const std::string name = r.run_name.str(); // without the aggregate's suffix
       const auto slash = name.find('/');
       const std::string kind = name.substr(0, slash), codec = name.substr(slash + 1);
       const auto it = r.counters.find("bytes_per_second");
-      if (it == r.counters.end() || r.aggregate_name != "") continue;
+      // With --benchmark_repetitions the median (reported after the single
+      // runs) stands for the codec; otherwise the one run does.
+      if (it == r.counters.end() || (r.aggregate_name != "" && r.aggregate_name != "median"))
+        continue;
       const double mbs = it->second.value / 1e6;
       (kind == "compress" ? Results[codec].CompressMBs : Results[codec].DecompressMBs) = mbs;
     }

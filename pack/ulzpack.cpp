@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define CYCLARA_SLOTS_SSE2 1
+#endif
+
 namespace {
 
 constexpr int HashSlots = 4096;
@@ -67,12 +72,59 @@ inline uint64_t Load64(const uint8_t *p) {
 }
 
 // The hash slot of the three bytes at the bottom of w (little-endian: the
-// first byte lowest).
-inline unsigned Slot(uint64_t w) {
+// first byte lowest); the vector way below computes the same.
+[[maybe_unused]] inline unsigned Slot(uint64_t w) {
   const unsigned key = (unsigned(w & 0xFF) << 8) ^ (unsigned(w >> 4) & 0xFF0) ^
                        (unsigned(w >> 16) & 0xFF);
   return ((key * 40543u) >> 4) & 0xFFF;
 }
+
+// The hash slots of the positions ahead, computed eight at a time: the key
+// (b0 << 8) ^ (b1 << 4) ^ b2 fits in 16 bits, and the slot (bits 4..15 of
+// key * 40543) depends only on the low 16 bits of the product, which is what
+// a 16-bit vector multiplication gives. Positions are asked for in rising
+// order; a position past the computed ones starts a new stretch there.
+class TSlotsAhead {
+public:
+  // Slots may be asked for positions up to Last; the 16 bytes from every
+  // position up to Last lie inside the block.
+  TSlotsAhead(const uint8_t *Src, int Last) : FSrc(Src), FLast(Last) {}
+  unsigned operator()(int Pos) {
+#ifdef CYCLARA_SLOTS_SSE2
+    if (Pos >= FEnd) [[unlikely]]
+      Fill(Pos);
+    return FSlots[Pos - FBase];
+#else
+    return Slot(Load64(FSrc + Pos));
+#endif
+  }
+
+private:
+#ifdef CYCLARA_SLOTS_SSE2
+  static constexpr int Stretch = 256;
+  void Fill(int Pos) {
+    FBase = Pos;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(int16_t(40543 - 65536));
+    int s = Pos;
+    for (; s < Pos + Stretch && s <= FLast; s += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(FSrc + s));
+      const __m128i b0 = _mm_unpacklo_epi8(v, zero);
+      const __m128i b1 = _mm_unpacklo_epi8(_mm_srli_si128(v, 1), zero);
+      const __m128i b2 = _mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero);
+      const __m128i key =
+          _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(b0, 8), _mm_slli_epi16(b1, 4)), b2);
+      const __m128i slot = _mm_srli_epi16(_mm_mullo_epi16(key, factor), 4);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(FSlots + (s - Pos)), slot);
+    }
+    FEnd = s;
+  }
+  alignas(16) uint16_t FSlots[Stretch];
+  int FBase = 0, FEnd = 0;
+#endif
+  const uint8_t *FSrc;
+  [[maybe_unused]] int FLast; // read by the vector way only
+};
 
 // Number of equal leading bytes of a and b (at most Limit, Limit <= 18),
 // eight at a time while both sides have eight bytes left inside the block.
@@ -180,6 +232,7 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
       ++r;
     return r;
   };
+  TSlotsAhead slotAt(Src, fastEnd + 1);
   while (p <= fastEnd && out <= n) {
     nextGroup();
     uint64_t w = Load64(Src + p);
@@ -187,7 +240,7 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
       putRun(r, uint8_t(w));
       continue;
     }
-    unsigned slot = Slot(w);
+    unsigned slot = slotAt(p);
     int q = table[slot];
     // A literal moves p and out alike: the end of the fast positions and
     // the end of the output (out <= n) are one limit for p.
@@ -195,7 +248,7 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
     // Literals follow one another here: the slot of p + 1 is looked up while
     // the comparison at p is still under way.
     for (;;) {
-      const unsigned nextSlot = Slot(w >> 8);
+      const unsigned nextSlot = slotAt(p + 1);
       const int after = table[nextSlot];
       table[slot] = static_cast<int16_t>(p);
       if (q >= 0 && p - q <= MaxDistance) {

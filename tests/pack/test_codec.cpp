@@ -161,6 +161,23 @@ TEST(Codec, EncoderMatchesTheStepByStepAlgorithmOnVariedData) {
     ASSERT_EQ(block, ReferenceBlock(data)) << "seed " << seed << ", " << n << " bytes";
     ASSERT_EQ(Restore(codec, block), data) << "seed " << seed;
   }
+  // The sizes where the encoder's ways part: the byte-by-byte end of a
+  // block (the last 18 positions), the stretches of precomputed hash slots
+  // (256 positions) and the largest block.
+  std::vector<size_t> sizes;
+  for (size_t n = 1; n <= 40; ++n)
+    sizes.push_back(n);
+  for (size_t n : {255u, 256u, 257u, 273u, 274u, 275u, 4095u, 4096u, 4097u, 32767u, 32768u})
+    sizes.push_back(n);
+  for (size_t n : sizes)
+    for (int kind = 0; kind < 3; ++kind) {
+      const Bytes data = kind == 0   ? MixedBytes(n, uint32_t(n))
+                         : kind == 1 ? RandomBytes(n, uint32_t(n))
+                                     : Cat({Repeat('x', n / 2), MixedBytes(n - n / 2, 7)});
+      const Bytes block = Block(codec, data);
+      ASSERT_EQ(block, ReferenceBlock(data)) << "kind " << kind << ", " << n << " bytes";
+      ASSERT_EQ(Restore(codec, block), data) << "kind " << kind << ", " << n << " bytes";
+    }
 }
 
 // The block decoder written out step by step (valid blocks only).
