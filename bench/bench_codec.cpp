@@ -33,7 +33,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A stream over a fixed buffer, so that no codec pays for growing its output.
-class TBufferStream : public TStream {
+class TBufferStream : public TStream, public TDirectStream {
 public:
   TBufferStream(uint8_t *Data, int64_t Size, int64_t Capacity)
       : FData(Data), FSize(Size), FCapacity(Capacity) {}
@@ -59,6 +59,17 @@ public:
   }
   void SetSize(int64_t NewSize) override { FSize = NewSize; }
   int64_t Size() override { return FSize; }
+  const uint8_t *ReadView(int64_t &Count) override {
+    Count = std::max<int64_t>(0, FSize - FPos);
+    return FData + std::min(FPos, FSize);
+  }
+  uint8_t *WriteView(int64_t Count) override {
+    return FPos <= FSize && FPos + Count <= FCapacity ? FData + FPos : nullptr;
+  }
+  void Advance(int64_t Count, bool Written) override {
+    FPos += Count;
+    if (Written) FSize = std::max(FSize, FPos);
+  }
 
 private:
   uint8_t *FData;

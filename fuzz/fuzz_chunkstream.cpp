@@ -3,10 +3,14 @@
 // outside its buffers. What it restores compresses and restores to the same
 // bytes again. The block decoder is also fed the input as one block, into a
 // buffer of exactly 32,768 bytes, so that any overrun is caught at once.
+// Streams that lend their memory (TFastMemoryStream: the codec decodes in
+// place) must fail or restore exactly as the plain streams do.
 #include "pack/ulzpack.h"
+#include "pack/umstream.h"
 #include "platform/tstream.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,6 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     codec.DecompressStream(&in, &out);
     restored = true;
   } catch (const Exception &) {
+  }
+  {
+    TFastMemoryStream fin, fout;
+    if (Size > 0) fin.WriteBuffer(Data, int64_t(Size));
+    fin.SetPosition(0);
+    bool same = false;
+    try {
+      codec.DecompressStream(&fin, &fout);
+      same = true;
+    } catch (const Exception &) {
+    }
+    if (same != restored) std::abort();
+    if (fout.Size() != out.Size() || fin.Position() != in.Position()) std::abort();
+    if (fout.Size() > 0 && std::memcmp(fout.Memory(), out.Memory(), size_t(out.Size())) != 0)
+      std::abort();
   }
   if (restored && out.Size() <= (4 << 20)) { // larger ones only cost time
     TMemoryStream again, back;

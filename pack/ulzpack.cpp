@@ -445,6 +445,28 @@ uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
   return static_cast<uint16_t>(o);
 }
 
+uint8_t *TLZRW1KH::InBuffer() {
+  if (!FIn) FIn.reset(new uint8_t[BufferSize]);
+  return FIn.get();
+}
+
+uint8_t *TLZRW1KH::OutBuffer() {
+  if (!FOut) FOut.reset(new uint8_t[BufferSize]);
+  return FOut.get();
+}
+
+namespace {
+
+void PutInt32LE(uint8_t *p, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  p[0] = uint8_t(u);
+  p[1] = uint8_t(u >> 8);
+  p[2] = uint8_t(u >> 16);
+  p[3] = uint8_t(u >> 24);
+}
+
+} // namespace
+
 void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
   if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
   TotalIn = 0;
@@ -453,24 +475,44 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
   uint32_t crc = 0;
   const int64_t start = Ticks();
   const int64_t S = Source->Size();
-  std::vector<uint8_t> in(MaxBlockInput), out(BufferSize);
+  TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
+  TDirectStream *const directOut = dynamic_cast<TDirectStream *>(Dest);
   Dest->WriteBuffer("LZRW", 4);
   for (;;) {
-    const int64_t k = ReadUpTo(*Source, in.data(), MaxBlockInput);
+    // A block is compressed where the source holds it when the source lends
+    // its bytes, and written where the destination keeps them when it has
+    // room for the largest block.
+    const uint8_t *block = nullptr;
+    int64_t k = 0;
+    if (directIn) block = directIn->ReadView(k);
+    if (block) {
+      k = std::min<int64_t>(k, MaxBlockInput);
+      if (k > 0) directIn->Advance(k, false);
+    } else {
+      block = InBuffer();
+      k = ReadUpTo(*Source, InBuffer(), MaxBlockInput);
+    }
     if (k <= 0) {
       Dest->WriteInt32(0);
       break;
     }
-    if (!SkipCRC) UpdateCRC(crc, in.data(), k);
-    const int L = CompressBlock(in.data(), out.data(), static_cast<int>(k));
+    if (!SkipCRC) UpdateCRC(crc, block, k);
+    uint8_t *const to = directOut ? directOut->WriteView(4 + BufferSize) : nullptr;
+    const int L =
+        CompressBlock(block, to ? to + 4 : OutBuffer(), static_cast<int>(k));
     totalIn += k;
     totalOut += L;
     TotalIn = Wrapped(totalIn);
     TotalOut = Wrapped(totalOut);
     LastBlockSize = static_cast<int32_t>(k);
     if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
-    Dest->WriteInt32(L);
-    Dest->WriteBuffer(out.data(), L);
+    if (to) {
+      PutInt32LE(to, L);
+      directOut->Advance(4 + L, true);
+    } else {
+      Dest->WriteInt32(L);
+      Dest->WriteBuffer(OutBuffer(), L);
+    }
   }
   Dest->WriteInt32(static_cast<int32_t>(SkipCRC ? 0 : crc));
   ElapsedSeconds = (Ticks() - start) / 1000.0;
@@ -483,7 +525,8 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
   int64_t totalIn = 0, totalOut = 0;
   const int64_t start = Ticks();
   const int64_t S = Source->Size();
-  std::vector<uint8_t> in(BufferSize), out(BufferSize);
+  TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
+  TDirectStream *const directOut = dynamic_cast<TDirectStream *>(Dest);
   char magic[4];
   Source->ReadBuffer(magic, 4);
   if (std::memcmp(magic, "LZRW", 4) != 0) throw ELzrw1KHCompressor(MsgWrongFormat);
@@ -492,20 +535,39 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
     const int32_t L = Source->ReadInt32();
     if (L <= 0) break;
     if (L > MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
-    const int64_t k = ReadUpTo(*Source, in.data(), L);
+    // The block is decoded where the source holds it when all of it is
+    // there, and restored straight into the destination when it has room
+    // for a whole block.
+    const uint8_t *block = nullptr;
+    int64_t k = 0;
+    if (directIn) block = directIn->ReadView(k);
+    if (block && k >= L) {
+      k = L;
+      directIn->Advance(k, false);
+    } else {
+      block = InBuffer();
+      k = ReadUpTo(*Source, InBuffer(), L);
+    }
     if (k <= 0) break;
     if (k != L)
       throw ELzrw1KHCompressor("LZRW1KH : Problems with reading " + std::to_string(k) +
                                " bytes red!");
-    const int m = DecompressBlock(in.data(), out.data(), L);
-    if (!SkipCRC) UpdateCRC(crc, out.data(), m);
+    uint8_t *const to = directOut ? directOut->WriteView(MaxBlockInput) : nullptr;
+    uint8_t *const restored = to ? to : OutBuffer();
+    const int m = DecompressBlock(block, restored, L);
+    if (!SkipCRC) UpdateCRC(crc, restored, m);
     totalIn += k;
     totalOut += m;
     TotalIn = Wrapped(totalIn);
     TotalOut = Wrapped(totalOut);
     LastBlockSize = m;
     if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
-    if (m > 0) Dest->WriteBuffer(out.data(), m);
+    if (m > 0) {
+      if (to)
+        directOut->Advance(m, true);
+      else
+        Dest->WriteBuffer(restored, m);
+    }
   }
   uint8_t stored[4];
   if (ReadUpTo(*Source, stored, 4) != 4) throw ELzrw1KHCompressor(MsgNoCRC);

@@ -16,6 +16,7 @@
 // (distance D = upper 12 bits, 1..4095; length = lower 4 bits + 3) or, when
 // those 12 bits are 0, a four-byte run item 00, (count - 16) as 16-bit
 // big-endian, byte value.
+#include "pack/udirectstream.h"
 #include "platform/exception.h"
 #include "platform/tstream.h"
 
@@ -70,4 +71,11 @@ public:
   // Looks up the 3 bytes at p in HashTable and enters p there; a match of
   // 3..18 bytes at most 4095 bytes back gives true, its position and length.
   bool FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &MatchLen);
+
+private:
+  // The block buffers of the stream functions, made at first need and kept
+  // (uninitialised: every byte read from them was written first).
+  uint8_t *InBuffer();
+  uint8_t *OutBuffer();
+  std::unique_ptr<uint8_t[]> FIn, FOut;
 };

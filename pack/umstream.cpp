@@ -59,3 +59,19 @@ void TFastMemoryStream::SetSize(int64_t NewSize) {
   Reallocate((NewSize / Step + 1) * Step);
   FSize = static_cast<int32_t>(NewSize);
 }
+
+const uint8_t *TFastMemoryStream::ReadView(int64_t &Count) {
+  Count = std::max<int64_t>(0, int64_t(FSize) - FPosition);
+  return FMemory + std::min(FPosition, FSize);
+}
+
+uint8_t *TFastMemoryStream::WriteView(int64_t Count) {
+  // Write grows the block when size + count reaches the capacity.
+  if (Count <= 0 || FPosition > FSize || int64_t(FSize) + Count >= FCapacity) return nullptr;
+  return FMemory + FPosition;
+}
+
+void TFastMemoryStream::Advance(int64_t Count, bool Written) {
+  FPosition = static_cast<int32_t>(FPosition + Count);
+  if (Written && FPosition > FSize) FSize = FPosition;
+}

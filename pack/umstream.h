@@ -2,11 +2,12 @@
 // TFastMemoryStream: the store of an archive entry. One contiguous block that
 // grows in whole steps of 64 KiB, never byte by byte, so a page of a few
 // kilobytes needs no reallocation at all. Sizes are 32-bit as in the format.
+#include "pack/udirectstream.h"
 #include "platform/tstream.h"
 
 #include <cstdint>
 
-class TFastMemoryStream : public TStream {
+class TFastMemoryStream : public TStream, public TDirectStream {
 public:
   static constexpr int32_t Step = 65536;
 
@@ -22,6 +23,12 @@ public:
   // is left where it is.
   void SetSize(int64_t NewSize) override;
   int64_t Size() override { return FSize; }
+
+  // Reads lend the bytes from the position on; writes get room only where
+  // Write would not have to grow the block, so the capacity stays the same.
+  const uint8_t *ReadView(int64_t &Count) override;
+  uint8_t *WriteView(int64_t Count) override;
+  void Advance(int64_t Count, bool Written) override;
 
   uint8_t *Memory() const { return FMemory; }
   int32_t Capacity() const { return FCapacity; }

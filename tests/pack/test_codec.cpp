@@ -2,6 +2,7 @@
 // the chunk stream layout, damaged streams and progress.
 #include "pack/ucrc16.h"
 #include "pack/ulzpack.h"
+#include "pack/umstream.h"
 #include "packtest.h"
 
 #include <gtest/gtest.h>
@@ -682,3 +683,74 @@ TEST(Codec, ProgressRoundsHalvesToEven) {
 }
 
 } // namespace
+
+// ---- streams that lend their memory (TFastMemoryStream) ----
+
+namespace {
+
+TFastMemoryStream &Fill(TFastMemoryStream &s, const Bytes &b) {
+  if (!b.empty()) s.WriteBuffer(b.data(), int64_t(b.size()));
+  return s;
+}
+
+Bytes Contents(TFastMemoryStream &s) {
+  return Bytes(s.Memory(), s.Memory() + s.Size());
+}
+
+} // namespace
+
+// The codec reads and writes straight in the memory of such streams: the
+// bytes, positions, sizes, capacities and counters must be those of the
+// plain way, also where the destination has too little room left for a
+// whole block (the last block near a 64 KiB step) and with a prefix before
+// the source's position and in the destination.
+TEST(Codec, MemoryStreamsGiveTheSameStreamsAsPlainStreams) {
+  for (const size_t n : {size_t(0), size_t(5000), size_t(32768), size_t(65536 - 40),
+                         size_t(100000), size_t(200003)}) {
+    SCOPED_TRACE(n);
+    for (const bool text : {true, false}) {
+      const Bytes data = text ? MixedBytes(n, uint32_t(n)) : RandomBytes(n, uint32_t(n));
+      TLZRW1KH plain, direct;
+      plain.SkipCRC = direct.SkipCRC = false;
+      const Bytes expected = Compress(plain, data);
+
+      TFastMemoryStream src, dst;
+      Fill(src, Cat({B("prefix"), data}));
+      src.SetPosition(6);
+      Fill(dst, B("head"));
+      direct.CompressStream(&src, &dst);
+      EXPECT_EQ(src.Position(), src.Size());
+      EXPECT_EQ(Contents(dst), Cat({B("head"), expected}));
+      EXPECT_EQ(direct.TotalIn, plain.TotalIn);
+      EXPECT_EQ(direct.TotalOut, plain.TotalOut);
+      TFastMemoryStream grown;
+      Fill(grown, Cat({B("head"), expected}));
+      EXPECT_EQ(dst.Capacity(), grown.Capacity());
+
+      TFastMemoryStream packed, back;
+      Fill(packed, Cat({B("xx"), expected, B("tail")}));
+      packed.SetPosition(2);
+      Fill(back, B("b"));
+      direct.DecompressStream(&packed, &back);
+      EXPECT_EQ(packed.Position(), int64_t(2 + expected.size()));
+      EXPECT_EQ(Contents(back), Cat({B("b"), data}));
+      EXPECT_EQ(direct.TotalOut, int32_t(n));
+      TFastMemoryStream restored;
+      Fill(restored, Cat({B("b"), data}));
+      EXPECT_EQ(back.Capacity(), restored.Capacity());
+    }
+  }
+}
+
+TEST(Codec, DamagedStreamInMemoryFailsAndKeepsTheDestination) {
+  TLZRW1KH codec;
+  codec.SkipCRC = false;
+  const Bytes good = Compress(codec, RandomBytes(70000, 7)); // stored blocks
+  TFastMemoryStream cut, back;
+  Fill(cut, Bytes(good.begin(), good.end() - 100)); // the last block is cut short
+  cut.SetPosition(0);
+  Fill(back, B("keep"));
+  EXPECT_THROW(codec.DecompressStream(&cut, &back), ELzrw1KHCompressor);
+  EXPECT_EQ(Bytes(back.Memory(), back.Memory() + 4), B("keep"));
+  EXPECT_EQ(back.Size(), 4 + 65536); // the two whole blocks before it
+}
