@@ -154,6 +154,72 @@ CYCLARA_CLMUL_TARGET uint32_t Fold(uint32_t c, const uint8_t *p, int64_t &n) {
 }
 
 const bool HasClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+
+#define CYCLARA_VCLMUL_TARGET __attribute__((target("vpclmulqdq,avx2,pclmul,ssse3")))
+
+// Thirty-two bytes as two 128-bit polynomials, each with its first byte
+// highest; the low lane holds the first sixteen bytes.
+CYCLARA_VCLMUL_TARGET inline __m256i Load256(const uint8_t *at) {
+  const __m256i reverse =
+      _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6,
+                      7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)), reverse);
+}
+
+CYCLARA_VCLMUL_TARGET inline __m256i FoldBy256(__m256i a, __m256i k) {
+  return _mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x11),
+                          _mm256_clmulepi64_epi128(a, k, 0x00));
+}
+
+// Fold with two 128-bit accumulators per 256-bit multiplication: the
+// multiplier does twice the work per instruction. Four accumulators of two
+// lanes run 128 bytes apart (x^1088, x^1024 per lane), are joined 32 bytes
+// apart (x^320, x^256), and the two lanes 16 bytes apart; the pieces of 16
+// left then go as in Fold. Needs n >= 128.
+CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i k1024 = _mm256_set_epi64x(int64_t(XPowMod(1088)), int64_t(XPowMod(1024)),
+                                          int64_t(XPowMod(1088)), int64_t(XPowMod(1024)));
+  const __m256i k256 = _mm256_set_epi64x(int64_t(XPowMod(320)), int64_t(XPowMod(256)),
+                                         int64_t(XPowMod(320)), int64_t(XPowMod(256)));
+  const __m128i k128 = _mm_set_epi64x(int64_t(XPowMod(192)), int64_t(XPowMod(128)));
+  __m256i b0 = _mm256_xor_si256(Load256(p), _mm256_set_epi64x(0, 0, int64_t(uint64_t(c) << 48), 0));
+  __m256i b1 = Load256(p + 32), b2 = Load256(p + 64), b3 = Load256(p + 96);
+  p += 128;
+  n -= 128;
+  while (n >= 128) {
+    b0 = _mm256_xor_si256(FoldBy256(b0, k1024), Load256(p));
+    b1 = _mm256_xor_si256(FoldBy256(b1, k1024), Load256(p + 32));
+    b2 = _mm256_xor_si256(FoldBy256(b2, k1024), Load256(p + 64));
+    b3 = _mm256_xor_si256(FoldBy256(b3, k1024), Load256(p + 96));
+    p += 128;
+    n -= 128;
+  }
+  b0 = _mm256_xor_si256(FoldBy256(b0, k256), b1);
+  b0 = _mm256_xor_si256(FoldBy256(b0, k256), b2);
+  b0 = _mm256_xor_si256(FoldBy256(b0, k256), b3);
+  while (n >= 32) {
+    b0 = _mm256_xor_si256(FoldBy256(b0, k256), Load256(p));
+    p += 32;
+    n -= 32;
+  }
+  __m128i a0 = _mm_xor_si128(FoldBy(_mm256_castsi256_si128(b0), k128),
+                             _mm256_extracti128_si256(b0, 1));
+  while (n >= 16) {
+    a0 = _mm_xor_si128(FoldBy(a0, k128), Load128(p));
+    p += 16;
+    n -= 16;
+  }
+  alignas(16) uint8_t v[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(v), _mm_shuffle_epi8(a0, reverse));
+  uint32_t r = 0;
+  for (uint8_t b : v)
+    r = (Slice[0][(b ^ (r >> 8)) & 0xFF] ^ (r << 8)) & 0xFFFF;
+  return r;
+}
+
+const bool HasVClmul = HasClmul && __builtin_cpu_supports("vpclmulqdq") &&
+                       __builtin_cpu_supports("avx2");
 #endif
 
 } // namespace
@@ -173,7 +239,7 @@ void UpdateCRC(uint32_t &R, const void *Data, int64_t Count) {
     if (n >= 64 && HasClmul) {
       const int64_t whole = n & ~int64_t(15);
       int64_t left = whole;
-      c = Fold(c, p, left);
+      c = n >= 128 && HasVClmul ? Fold256(c, p, left) : Fold(c, p, left);
       p += whole;
       n -= whole;
     }

@@ -336,8 +336,8 @@ TEST(Codec, CrcInPiecesEqualsCrcAtOnce) {
 }
 
 TEST(Codec, CrcInBulkEqualsTheByteStepForEveryLengthAndRegister) {
-  // The bulk paths (16-byte table slices, carry-less folding in 16- and
-  // 64-byte strides) start, end and hand over at different lengths and must
+  // The bulk paths (16-byte table slices, carry-less folding in 16-, 64- and
+  // 128-byte strides) start, end and hand over at different lengths and must
   // keep the register's high half exactly as the byte step does.
   const Bytes data = RandomBytes(33000, 5);
   std::vector<size_t> lengths;
