@@ -50,10 +50,27 @@ std::string SubHeaderMessage(int i) {
 
 // The entry stream as the codec's destination, refusing to grow beyond a
 // budget: a small archive of long runs must not be able to fill the memory.
-class TBoundedWriter : public TStream {
+class TBoundedWriter : public TStream, public TDirectStream {
 public:
   TBoundedWriter(TStream &Target, int64_t Budget, std::string Refusal)
-      : FTarget(Target), FBudget(Budget), FRefusal(std::move(Refusal)) {}
+      : FTarget(Target), FDirect(dynamic_cast<TDirectStream *>(&Target)), FBudget(Budget),
+        FRefusal(std::move(Refusal)) {}
+  // The codec may restore straight into the target's memory; the budget is
+  // checked when the bytes are taken in, as Write does.
+  const uint8_t *ReadView(int64_t &Count) override {
+    Count = 0;
+    return nullptr;
+  }
+  uint8_t *WriteView(int64_t Count) override {
+    return FDirect ? FDirect->WriteView(Count) : nullptr;
+  }
+  void Advance(int64_t Count, bool Written) override {
+    if (Written) {
+      if (Count > FBudget - FWritten) throw EMultiStream(FRefusal);
+      FWritten += Count;
+    }
+    FDirect->Advance(Count, Written);
+  }
   int64_t Read(void *Buffer, int64_t Count) override { return FTarget.Read(Buffer, Count); }
   int64_t Write(const void *Buffer, int64_t Count) override {
     if (Count > FBudget - FWritten) throw EMultiStream(FRefusal);
@@ -66,6 +83,7 @@ public:
 
 private:
   TStream &FTarget;
+  TDirectStream *FDirect;
   int64_t FBudget;
   int64_t FWritten = 0;
   std::string FRefusal;

@@ -321,6 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "LZRW1KH : CRC Error!"},
         BadArchive{"chunk stream with a wrong magic", Changed(GoodArchive(), 84 + 144, 'X'),
                    "LZRW1KH : Wrong format"},
+        BadArchive{"first block beyond the entry limit", // restored in the entry's memory
+                   Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(1)}),
+                   "EMultiStream: Entry 0 restores more than 1000 bytes", 1000},
         BadArchive{"long runs beyond the entry limit",
                    Cat({Header(1, 1), EntryHeader(0, 1), RunsChunk(40)}),
                    "EMultiStream: Entry 0 restores more than 1000000 bytes", 1000000},
