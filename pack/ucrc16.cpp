@@ -109,6 +109,24 @@ CYCLARA_CLMUL_TARGET inline __m128i FoldBy(__m128i a, __m128i k) {
   return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
 }
 
+// Folds the whole pieces of sixteen bytes left into the accumulator, then
+// reduces it: the state is A * x^16 mod P, the CRC of A's sixteen bytes from 0.
+CYCLARA_CLMUL_TARGET uint32_t FoldRest(__m128i a0, const uint8_t *p, int64_t &n) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i k128 = _mm_set_epi64x(int64_t(XPowMod(192)), int64_t(XPowMod(128)));
+  while (n >= 16) {
+    a0 = _mm_xor_si128(FoldBy(a0, k128), Load128(p));
+    p += 16;
+    n -= 16;
+  }
+  alignas(16) uint8_t v[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(v), _mm_shuffle_epi8(a0, reverse));
+  uint32_t r = 0;
+  for (uint8_t b : v)
+    r = (Slice[0][(b ^ (r >> 8)) & 0xFF] ^ (r << 8)) & 0xFFFF;
+  return r;
+}
+
 // Carry-less multiplication: a 128-bit accumulator A stands for the bytes
 // seen so far (A = M mod P up to multiples of P). Appending sixteen bytes B
 // gives A * x^128 + B, and A * x^128 = hi * x^192 + lo * x^128 is congruent to
@@ -117,7 +135,6 @@ CYCLARA_CLMUL_TARGET inline __m128i FoldBy(__m128i a, __m128i k) {
 // and are joined at the end. The result is the state after the whole
 // multiple of 16 bytes; n keeps the bytes left over.
 CYCLARA_CLMUL_TARGET uint32_t Fold(uint32_t c, const uint8_t *p, int64_t &n) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i k128 = _mm_set_epi64x(int64_t(XPowMod(192)), int64_t(XPowMod(128)));
   __m128i a0 = _mm_xor_si128(Load128(p), _mm_set_epi64x(int64_t(uint64_t(c) << 48), 0));
   p += 16;
@@ -139,18 +156,7 @@ CYCLARA_CLMUL_TARGET uint32_t Fold(uint32_t c, const uint8_t *p, int64_t &n) {
     a0 = _mm_xor_si128(FoldBy(a0, k128), a2);
     a0 = _mm_xor_si128(FoldBy(a0, k128), a3);
   }
-  while (n >= 16) {
-    a0 = _mm_xor_si128(FoldBy(a0, k128), Load128(p));
-    p += 16;
-    n -= 16;
-  }
-  // The state is A * x^16 mod P: the CRC of A's sixteen bytes from 0.
-  alignas(16) uint8_t v[16];
-  _mm_store_si128(reinterpret_cast<__m128i *>(v), _mm_shuffle_epi8(a0, reverse));
-  uint32_t r = 0;
-  for (uint8_t b : v)
-    r = (Slice[0][(b ^ (r >> 8)) & 0xFF] ^ (r << 8)) & 0xFFFF;
-  return r;
+  return FoldRest(a0, p, n);
 }
 
 const bool HasClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
@@ -177,7 +183,6 @@ CYCLARA_VCLMUL_TARGET inline __m256i FoldBy256(__m256i a, __m256i k) {
 // apart (x^320, x^256), and the two lanes 16 bytes apart; the pieces of 16
 // left then go as in Fold. Needs n >= 128.
 CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m256i k1024 = _mm256_set_epi64x(int64_t(XPowMod(1088)), int64_t(XPowMod(1024)),
                                           int64_t(XPowMod(1088)), int64_t(XPowMod(1024)));
   const __m256i k256 = _mm256_set_epi64x(int64_t(XPowMod(320)), int64_t(XPowMod(256)),
@@ -205,17 +210,7 @@ CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n)
   }
   __m128i a0 = _mm_xor_si128(FoldBy(_mm256_castsi256_si128(b0), k128),
                              _mm256_extracti128_si256(b0, 1));
-  while (n >= 16) {
-    a0 = _mm_xor_si128(FoldBy(a0, k128), Load128(p));
-    p += 16;
-    n -= 16;
-  }
-  alignas(16) uint8_t v[16];
-  _mm_store_si128(reinterpret_cast<__m128i *>(v), _mm_shuffle_epi8(a0, reverse));
-  uint32_t r = 0;
-  for (uint8_t b : v)
-    r = (Slice[0][(b ^ (r >> 8)) & 0xFF] ^ (r << 8)) & 0xFFFF;
-  return r;
+  return FoldRest(a0, p, n);
 }
 
 const bool HasVClmul = HasClmul && __builtin_cpu_supports("vpclmulqdq") &&
