@@ -1,6 +1,7 @@
 #include "chart/uoutput_canvas.h"
 
 #include <algorithm>
+#include <array>
 
 // Adds an origin offset; coordinates far outside any surface saturate instead of wrapping.
 static int32_t Off(int32_t V, int32_t O) {
@@ -96,24 +97,26 @@ void TCanvasOutput::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
                Off(Y4, t));
 }
 
+// The triangle's corners shifted by the origin, closed back to the first.
+static std::array<TPoint, 4> ClosedTriangle(const TRect &Origin, int32_t X1, int32_t Y1,
+                                            int32_t X2, int32_t Y2, int32_t X3, int32_t Y3) {
+  const int32_t l = Origin.Left, t = Origin.Top;
+  return {{{Off(X1, l), Off(Y1, t)},
+           {Off(X2, l), Off(Y2, t)},
+           {Off(X3, l), Off(Y3, t)},
+           {Off(X1, l), Off(Y1, t)}}};
+}
+
 void TCanvasOutput::Triangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
                              int32_t Y3) {
-  const int32_t l = FOrigin.Left, t = FOrigin.Top;
-  const TPoint pts[4] = {{Off(X1, l), Off(Y1, t)},
-                         {Off(X2, l), Off(Y2, t)},
-                         {Off(X3, l), Off(Y3, t)},
-                         {Off(X1, l), Off(Y1, t)}};
-  FCanvas->Polyline(pts, 4);
+  const auto pts = ClosedTriangle(FOrigin, X1, Y1, X2, Y2, X3, Y3);
+  FCanvas->Polyline(pts.data(), 4);
 }
 
 void TCanvasOutput::FilledTriangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
                                    int32_t Y3) {
-  const int32_t l = FOrigin.Left, t = FOrigin.Top;
-  const TPoint pts[4] = {{Off(X1, l), Off(Y1, t)},
-                         {Off(X2, l), Off(Y2, t)},
-                         {Off(X3, l), Off(Y3, t)},
-                         {Off(X1, l), Off(Y1, t)}};
-  FCanvas->Polygon(pts, 4);
+  const auto pts = ClosedTriangle(FOrigin, X1, Y1, X2, Y2, X3, Y3);
+  FCanvas->Polygon(pts.data(), 4);
 }
 
 int32_t TCanvasOutput::TextWidth(const QString &Text) {
