@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define CYCLARA_SLOTS_SSE2 1
@@ -314,7 +318,14 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
   return static_cast<uint16_t>(out);
 }
 
-uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
+namespace {
+
+// The block decoder. Its inner loop counts the literals before each copy with
+// a leading-zero count, which is on the loop's critical path: where the
+// processor has LZCNT (one cycle, where BSR takes four on some processors)
+// the same code is compiled a second time for it and chosen at run time.
+[[gnu::always_inline]] inline uint16_t DecodeBlock(const uint8_t *Src, uint8_t *Dst, int L) {
+  constexpr int MaxBlockInput = TLZRW1KH::MaxBlockInput, MaxBlockLength = TLZRW1KH::MaxBlockLength;
   if (L <= 0) return 0;
   if (L > MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
   if (Src[0] == 0x80) {
@@ -443,6 +454,28 @@ uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
     --bits;
   }
   return static_cast<uint16_t>(o);
+}
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+[[gnu::target("lzcnt")]] uint16_t DecodeBlockLzcnt(const uint8_t *Src, uint8_t *Dst, int L) {
+  return DecodeBlock(Src, Dst, L);
+}
+
+bool HasLzcnt() {
+  unsigned a, b, c, d;
+  return __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
+}
+
+const bool UseLzcnt = HasLzcnt();
+#endif
+
+} // namespace
+
+uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  if (UseLzcnt) return DecodeBlockLzcnt(Src, Dst, L);
+#endif
+  return DecodeBlock(Src, Dst, L);
 }
 
 uint8_t *TLZRW1KH::InBuffer() {
