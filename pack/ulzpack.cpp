@@ -1,6 +1,7 @@
 #include "pack/ulzpack.h"
 
 #include "pack/ucrc16.h"
+#include "pack/ulzlanes.h"
 
 #include <algorithm>
 #include <bit>
@@ -488,18 +489,6 @@ uint8_t *TLZRW1KH::OutBuffer() {
   return FOut.get();
 }
 
-namespace {
-
-void PutInt32LE(uint8_t *p, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  p[0] = uint8_t(u);
-  p[1] = uint8_t(u >> 8);
-  p[2] = uint8_t(u >> 16);
-  p[3] = uint8_t(u >> 24);
-}
-
-} // namespace
-
 void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
   if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
   TotalIn = 0;
@@ -509,44 +498,54 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
   const int64_t start = Ticks();
   const int64_t S = Source->Size();
   TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
-  TDirectStream *const directOut = dynamic_cast<TDirectStream *>(Dest);
+  // Up to three blocks are taken at once and compressed together (see
+  // ulzlanes.h); each is then counted, reported and written in order, as if
+  // it had been done alone.
+  const int batch = TLaneEncoder::Available ? TLaneEncoder::MaxLanes : 1;
+  if (batch > 1 && !FLanes) FLanes = std::make_unique<TLaneEncoder>();
   Dest->WriteBuffer("LZRW", 4);
-  for (;;) {
-    // A block is compressed where the source holds it when the source lends
-    // its bytes, and written where the destination keeps them when it has
-    // room for the largest block.
-    const uint8_t *block = nullptr;
-    int64_t k = 0;
-    if (directIn) block = directIn->ReadView(k);
-    if (block) {
-      k = std::min<int64_t>(k, MaxBlockInput);
-      if (k > 0) directIn->Advance(k, false);
-    } else {
-      block = InBuffer();
-      k = ReadUpTo(*Source, InBuffer(), MaxBlockInput);
+  for (bool end = false; !end;) {
+    const uint8_t *blocks[TLaneEncoder::MaxLanes];
+    int sizes[TLaneEncoder::MaxLanes];
+    int count = 0;
+    while (count < batch) {
+      // A block is compressed where the source holds it when the source
+      // lends its bytes.
+      const uint8_t *block = nullptr;
+      int64_t k = 0;
+      if (directIn) block = directIn->ReadView(k);
+      if (block) {
+        k = std::min<int64_t>(k, MaxBlockInput);
+        if (k > 0) directIn->Advance(k, false);
+      } else {
+        uint8_t *const buffer = batch > 1 ? FLanes->InputBuffer(count) : InBuffer();
+        block = buffer;
+        k = ReadUpTo(*Source, buffer, MaxBlockInput);
+      }
+      if (k <= 0) {
+        end = true;
+        break;
+      }
+      blocks[count] = block;
+      sizes[count++] = static_cast<int>(k);
     }
-    if (k <= 0) {
-      Dest->WriteInt32(0);
-      break;
-    }
-    if (!SkipCRC) UpdateCRC(crc, block, k);
-    uint8_t *const to = directOut ? directOut->WriteView(4 + BufferSize) : nullptr;
-    const int L =
-        CompressBlock(block, to ? to + 4 : OutBuffer(), static_cast<int>(k));
-    totalIn += k;
-    totalOut += L;
-    TotalIn = Wrapped(totalIn);
-    TotalOut = Wrapped(totalOut);
-    LastBlockSize = static_cast<int32_t>(k);
-    if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
-    if (to) {
-      PutInt32LE(to, L);
-      directOut->Advance(4 + L, true);
-    } else {
+    if (batch > 1 && count > 0) FLanes->Encode(count, blocks, sizes);
+    for (int j = 0; j < count; ++j) {
+      const int k = sizes[j];
+      if (!SkipCRC) UpdateCRC(crc, blocks[j], k);
+      const uint8_t *packed = batch > 1 ? FLanes->Block(j) : OutBuffer();
+      const int L = batch > 1 ? FLanes->Length(j) : CompressBlock(blocks[j], OutBuffer(), k);
+      totalIn += k;
+      totalOut += L;
+      TotalIn = Wrapped(totalIn);
+      TotalOut = Wrapped(totalOut);
+      LastBlockSize = k;
+      if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
       Dest->WriteInt32(L);
-      Dest->WriteBuffer(OutBuffer(), L);
+      Dest->WriteBuffer(packed, L);
     }
   }
+  Dest->WriteInt32(0);
   Dest->WriteInt32(static_cast<int32_t>(SkipCRC ? 0 : crc));
   ElapsedSeconds = (Ticks() - start) / 1000.0;
 }

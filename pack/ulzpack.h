@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+class TLaneEncoder;
+
 // Progress callback: Sender is the reporting object, Percent 0..100.
 using TProgressEvent = std::function<void(void *Sender, int32_t Percent)>;
 
@@ -78,4 +80,6 @@ private:
   uint8_t *InBuffer();
   uint8_t *OutBuffer();
   std::unique_ptr<uint8_t[]> FIn, FOut;
+  // The interleaved encoder of CompressStream, made at first need.
+  std::unique_ptr<TLaneEncoder> FLanes;
 };

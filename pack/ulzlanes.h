@@ -1,0 +1,42 @@
+#pragma once
+// TLaneEncoder: compresses up to three blocks at once.
+//
+// Every item of a block waits for a chain of loads (the hash slot, the table
+// entry, the candidate's bytes) whose outcome decides where the next item
+// starts, so one block alone keeps the processor waiting. Blocks are
+// independent, so the encoder takes the items of up to three blocks in turn
+// in one thread, without branches on the data, and the processor works on one
+// block while another waits. Each result is byte for byte the block
+// TLZRW1KH::CompressBlock gives.
+#include <cstdint>
+#include <memory>
+
+class TLaneEncoder {
+public:
+  static constexpr int MaxLanes = 3;
+  static constexpr int MaxInput = 32768;
+  // True where the interleaved way is built (it needs SSE2); elsewhere the
+  // caller compresses one block at a time with TLZRW1KH::CompressBlock.
+  static const bool Available;
+
+  TLaneEncoder();
+  ~TLaneEncoder();
+  TLaneEncoder(const TLaneEncoder &) = delete;
+  TLaneEncoder &operator=(const TLaneEncoder &) = delete;
+
+  // Compresses Src[k][0..N[k]-1] (1 <= N[k] <= 32768) for k < Count
+  // (1..MaxLanes). Block k is then at Block(k), Length(k) bytes long.
+  void Encode(int Count, const uint8_t *const Src[], const int N[]);
+  const uint8_t *Block(int k) const;
+  uint16_t Length(int k) const { return FLength[k]; }
+  // Room for 32768 bytes of input of lane k, for callers whose source does
+  // not lend its memory.
+  uint8_t *InputBuffer(int k);
+
+  struct TArena;
+  struct TLane;
+
+private:
+  std::unique_ptr<TArena[]> FArena;
+  uint16_t FLength[MaxLanes] = {};
+};
