@@ -238,8 +238,10 @@ template <int... K> [[gnu::noinline]] void FastGroups(TLane *lanes, std::integer
       out[k] += 4;
       p[k] += r;
       ctrl[k] = ctrl[k] << 1 | 1;
-      // Past its fast positions the rest of the group goes the careful way.
-      stop |= p[k] > FastLast(lanes[k].N);
+      // A run moves p by up to 4095, so the group's other items may no longer
+      // stay inside the fast positions: the rest of the group then goes the
+      // careful way.
+      stop |= p[k] > lanes[k].FastP;
       return;
     }
     const unsigned valid = dist <= MaxDistance ? ~0u : 0u;

@@ -754,3 +754,74 @@ TEST(Codec, DamagedStreamInMemoryFailsAndKeepsTheDestination) {
   EXPECT_EQ(Bytes(back.Memory(), back.Memory() + 4), B("keep"));
   EXPECT_EQ(back.Size(), 4 + 65536); // the two whole blocks before it
 }
+
+// The blocks of a chunk stream, in order.
+namespace {
+
+std::vector<Bytes> BlocksOf(const Bytes &stream) {
+  std::vector<Bytes> r;
+  for (size_t at = 4;;) {
+    const int32_t L = int32_t(GetLe32(stream, at));
+    at += 4;
+    if (L <= 0) break;
+    r.emplace_back(stream.begin() + long(at), stream.begin() + long(at + size_t(L)));
+    at += size_t(L);
+  }
+  return r;
+}
+
+} // namespace
+
+// Streams compress several blocks at once, each its own way through the
+// encoder (whole fast groups, the careful way near the ends, stored blocks
+// leaving early, runs reaching past the fast positions). Every block must be
+// the one the step-by-step algorithm gives, whether the source lends its
+// memory or not.
+TEST(Codec, StreamBlocksMatchTheStepByStepAlgorithm) {
+  const size_t K = 32768;
+  struct Shape {
+    const char *What;
+    Bytes Data;
+  };
+  const std::vector<Shape> shapes = {
+      {"text blocks", MixedBytes(5 * K + 777, 3)},
+      {"noise between text: a stored block among compressed ones",
+       Cat({MixedBytes(K, 4), RandomBytes(K, 5), MixedBytes(K, 6), MixedBytes(K / 3, 7)})},
+      {"text turning to noise inside a block", Cat({MixedBytes(K / 2, 8), RandomBytes(3 * K, 9)})},
+      {"runs reaching the end of the block from the fast positions",
+       Cat({MixedBytes(K - 300, 10), Repeat('z', 300), MixedBytes(K - 5000, 11), Repeat(0, 5000),
+            MixedBytes(K - 400, 12), Repeat('q', 4500)})},
+      {"runs of every kind inside blocks",
+       Cat({MixedBytes(1000, 13), Repeat('a', 15), MixedBytes(500, 14), Repeat('b', 16),
+            MixedBytes(700, 15), Repeat('c', 4095), Repeat('d', 4096), MixedBytes(3 * K, 16),
+            Repeat('e', 9000), MixedBytes(2 * K, 17)})},
+      {"a repeated pattern at the longest distance",
+       [] {
+         Bytes r, unit = RandomBytes(4095, 18);
+         while (r.size() < 4 * K)
+           r.insert(r.end(), unit.begin(), unit.end());
+         return r;
+       }()},
+      {"short last blocks", Cat({MixedBytes(3 * K, 19), B("x")})},
+      {"a last block just too short for the fast way", Cat({MixedBytes(K, 20), MixedBytes(399, 21)})},
+      {"a last block just long enough for it", Cat({MixedBytes(K, 22), MixedBytes(401, 23)})},
+  };
+  for (const auto &shape : shapes) {
+    SCOPED_TRACE(shape.What);
+    std::vector<Bytes> expected;
+    for (size_t at = 0; at < shape.Data.size(); at += K)
+      expected.push_back(ReferenceBlock(Bytes(shape.Data.begin() + long(at),
+                                              shape.Data.begin() + long(std::min(at + K, shape.Data.size())))));
+    TLZRW1KH codec;
+    const Bytes plain = Compress(codec, shape.Data);
+    EXPECT_EQ(BlocksOf(plain), expected);
+    TFastMemoryStream src, dst;
+    Fill(src, shape.Data);
+    src.SetPosition(0);
+    codec.CompressStream(&src, &dst);
+    EXPECT_EQ(Contents(dst), plain);
+    TMemoryStream packed(plain), back;
+    codec.DecompressStream(&packed, &back);
+    EXPECT_EQ(back.Bytes(), shape.Data);
+  }
+}
