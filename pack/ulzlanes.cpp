@@ -38,8 +38,7 @@ struct TLaneEncoder::TArena {
 
 // One block under way.
 struct TLaneEncoder::TLane {
-  const uint8_t *Src;
-  TArena *A;
+  TArena *A; // the block is A->Src
   size_t N;
   // A whole group of 16 items runs without checks while p <= FastP and
   // out <= FastOut.
@@ -61,7 +60,7 @@ inline void Put16(uint8_t *p, unsigned v) {
 // One item the careful way, with every bound checked; the same decisions as
 // the fast way and as TLZRW1KH::CompressBlock.
 void SlowItem(TLane &l) {
-  const uint8_t *s = l.Src;
+  const uint8_t *s = l.A->Src;
   uint8_t *d = l.A->Out;
   const size_t n = l.N, p = l.P;
   if (l.Ctrl >= 0x10000) {
@@ -118,7 +117,7 @@ uint16_t Finish(TLane &l) {
   Put16(l.A->Out + l.CtrlPos, l.Ctrl << (16 - items));
   if (l.Out > l.N) {
     l.A->Out[0] = 0x80;
-    std::memcpy(l.A->Out + 1, l.Src, l.N);
+    std::memcpy(l.A->Out + 1, l.A->Src, l.N);
     return uint16_t(l.N + 1);
   }
   return uint16_t(l.Out);
@@ -140,7 +139,7 @@ inline size_t FastLast(size_t n) {
 // needs only the low 16 bits of key x 40543: a 16-bit multiplication), and
 // the run flag where the 16 bytes from a position are equal.
 void Prepare(TLane &l) {
-  const uint8_t *s = l.Src;
+  const uint8_t *s = l.A->Src;
   const size_t n = l.N;
   TArena &a = *l.A;
   if (n < 48 + 16 * MaxMatch + 64) return; // too short for a fast group
@@ -148,8 +147,7 @@ void Prepare(TLane &l) {
   l.FastOut = n - 2 - 16 * 4;               // and out by at most 64
   if (s != a.In) { // the block is worked on in the arena, next to its slots
     std::memcpy(a.In, s, n);
-    l.Src = s = a.In;
-    a.Src = a.In;
+    s = a.Src = a.In;
   }
   const __m128i zero = _mm_setzero_si128();
   const __m128i factor = _mm_set1_epi16(int16_t(40543 - 65536));
@@ -325,7 +323,7 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
   for (int k = 0; k < Count; ++k) {
     // A fresh block: flag, room for the first control word, an empty table.
     // FastP = FastOut = 0 let no group go fast (out starts at 3).
-    lanes[k] = TLane{Src[k], &FArena[k], size_t(N[k]), 0, 0, 0, 3, 1, 1};
+    lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, 3, 1, 1};
     FArena[k].Src = Src[k];
     std::fill_n(FArena[k].Table, 4096, uint16_t(0)); // the lower half: the real slots
     FArena[k].Out[0] = 0x40;
