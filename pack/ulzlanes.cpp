@@ -8,6 +8,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define CYCLARA_LANES 1
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #endif
 
 namespace {
@@ -135,6 +138,59 @@ inline size_t FastLast(size_t n) {
   return n - 48;
 }
 
+// Run flags from e, whose bit t says that byte j + t equals the byte after
+// it: a run of 16 starts at j + u when bits u..u+14 are all set. Count starts
+// (u < Count) are flagged; e must hold bits up to Count + 13.
+inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
+  e &= e >> 1;
+  e &= e >> 2;
+  e &= e >> 4;
+  e &= e >> 7;
+  for (e &= (uint64_t(1) << Count) - 1; e; e &= e - 1)
+    Slots[j + size_t(std::countr_zero(e))] |= RunFlag;
+}
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define CYCLARA_AVX2_PREPARE 1
+// The same slots and run flags as below, 16 slots and 32 run starts at a
+// time. A byte shuffle puts b0 in the high and b2 in the low byte of each
+// 16-bit lane (b0 << 8 ^ b2), a second one b1 in the low byte. Returns the
+// positions done: slots below *SlotsDone, runs below *RunsDone.
+// Bit t: byte t equals byte t + 1.
+[[gnu::target("avx2")]] inline uint32_t EqualNext32(const uint8_t *s) {
+  return uint32_t(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)))));
+}
+
+[[gnu::target("avx2")]] void PrepareAvx2(const uint8_t *s, size_t n, uint16_t *Slots,
+                                         size_t &SlotsDone, size_t &RunsDone) {
+  const __m256i high0low2 = _mm256_setr_epi8(2, 0, 3, 1, 4, 2, 5, 3, 6, 4, 7, 5, 8, 6, 9, 7, 2, 0,
+                                             3, 1, 4, 2, 5, 3, 6, 4, 7, 5, 8, 6, 9, 7);
+  const __m256i low1 =
+      _mm256_setr_epi8(1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1, 1, -1, 2, -1, 3,
+                       -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1);
+  const __m256i factor = _mm256_set1_epi16(int16_t(40543 - 65536));
+  size_t i = 0;
+  for (; i + 24 <= n; i += 16) {
+    const __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 8)), 1);
+    const __m256i key = _mm256_xor_si256(_mm256_shuffle_epi8(v, high0low2),
+                                         _mm256_slli_epi16(_mm256_shuffle_epi8(v, low1), 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(Slots + i),
+                        _mm256_srli_epi16(_mm256_mullo_epi16(key, factor), 4));
+  }
+  SlotsDone = i;
+  size_t j = 0;
+  for (; j + 65 <= n; j += 32)
+    FlagRuns(Slots, j, EqualNext32(s + j) | uint64_t(EqualNext32(s + j + 32)) << 32, 32);
+  RunsDone = j;
+}
+
+const bool HasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // The hash slot of every position up to FastLast, eight at a time (the slot
 // needs only the low 16 bits of key x 40543: a 16-bit multiplication), and
 // the run flag where the 16 bytes from a position are equal.
@@ -145,13 +201,13 @@ void Prepare(TLane &l) {
   if (n < 48 + 16 * MaxMatch + 64) return; // too short for a fast group
   l.FastP = FastLast(n) - 16 * MaxMatch;    // 16 items move p by at most 288
   l.FastOut = n - 2 - 16 * 4;               // and out by at most 64
-  if (s != a.In) { // the block is worked on in the arena, next to its slots
-    std::memcpy(a.In, s, n);
-    s = a.Src = a.In;
-  }
+  size_t i = 0, j = 0;
+#ifdef CYCLARA_AVX2_PREPARE
+  if (HasAvx2) PrepareAvx2(s, n, a.Slots, i, j);
+#endif
   const __m128i zero = _mm_setzero_si128();
   const __m128i factor = _mm_set1_epi16(int16_t(40543 - 65536));
-  for (size_t i = 0; i + 16 <= n; i += 8) {
+  for (; i + 16 <= n; i += 8) {
     const __m128i v = Load128(s + i);
     const __m128i b0 = _mm_unpacklo_epi8(v, zero);
     const __m128i b1 = _mm_unpacklo_epi8(_mm_srli_si128(v, 1), zero);
@@ -161,19 +217,11 @@ void Prepare(TLane &l) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(a.Slots + i),
                      _mm_srli_epi16(_mm_mullo_epi16(key, factor), 4));
   }
-  // Bit t of e: byte j + t equals the byte after it. A run of 16 starts at
-  // j + u when bits u..u+14 are all set.
-  for (size_t j = 0; j + 33 <= n; j += 16) {
-    uint32_t e = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + j), Load128(s + j + 1)))) |
-                 uint32_t(_mm_movemask_epi8(
-                     _mm_cmpeq_epi8(Load128(s + j + 16), Load128(s + j + 17))))
-                     << 16;
-    e &= e >> 1;
-    e &= e >> 2;
-    e &= e >> 4;
-    e &= e >> 7;
-    for (e &= 0xFFFF; e; e &= e - 1)
-      a.Slots[j + size_t(std::countr_zero(e))] |= RunFlag;
+  for (; j + 33 <= n; j += 16) {
+    auto equalNext = [&](size_t at) {
+      return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + at), Load128(s + at + 1))));
+    };
+    FlagRuns(a.Slots, j, equalNext(j) | equalNext(j + 16) << 16, 16);
   }
 }
 
