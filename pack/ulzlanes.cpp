@@ -1,6 +1,7 @@
 #include "pack/ulzlanes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -17,9 +18,11 @@ namespace {
 
 constexpr int MinRun = 16, MaxRun = 4095, MaxMatch = 18, MaxDistance = 4095;
 constexpr int BlockRoom = TLaneEncoder::MaxInput + 16 + 64; // output and the vector stores' overrun
-// Table entries hold a position plus this bias, so that 0 means "empty" and
-// a single unsigned comparison of the distance covers both empty and too far.
-constexpr unsigned Bias = 4096;
+// Table entries hold a position with this bit set, so that 0 means "empty",
+// a single unsigned comparison of the distance covers both empty and too far,
+// and clearing the bit gives a position inside the block even for an empty
+// entry (0).
+constexpr unsigned Bias = 0x8000;
 // A slot entry with this bit set: 16 equal bytes start at that position.
 constexpr uint16_t RunFlag = 0x1000;
 
@@ -29,12 +32,31 @@ inline unsigned SlotOf(unsigned b0, unsigned b1, unsigned b2) {
   return ((key * 40543u) >> 4) & 0xFFF;
 }
 
+// What a fast item does, by the number m of equal leading bytes (0..18)
+// found at its position: 3 or more make a copy of m bytes, fewer a literal.
+// Looked up, as loads are cheaper there than the arithmetic they replace;
+// each arena keeps a copy, so that it is reached like the rest of the arena.
+struct TStep {
+  uint8_t AdvanceOut[32];
+  uint16_t LengthCode[32]; // m - 3 in the copy item's second byte (little-endian)
+};
+constexpr TStep StepTable = [] {
+  TStep t{};
+  for (int m = 0; m < 32; ++m) {
+    t.AdvanceOut[m] = uint8_t(m >= 3 ? 2 : 1);
+    t.LengthCode[m] = uint16_t(m >= 3 ? (m - 3) << 8 : 0);
+  }
+  return t;
+}();
+
 } // namespace
 
 struct TLaneEncoder::TArena {
-  const uint8_t *Src;           // the block: In, or the caller's memory
-  uint16_t Slots[MaxInput];     // slot of each position, | RunFlag where a run starts
+  // First, so that an entry's address is the arena's plus twice the slot.
   uint16_t Table[2 * 4096];     // position + Bias per slot; run positions look in the upper half
+  uint16_t Slots[MaxInput];     // slot of each position, | RunFlag where a run starts
+  const uint8_t *Src;           // the block: In, or the caller's memory
+  TStep Step = StepTable;
   alignas(16) uint8_t Out[BlockRoom];
   uint8_t In[MaxInput];
 };
@@ -127,6 +149,12 @@ uint16_t Finish(TLane &l) {
 }
 
 #ifdef CYCLARA_LANES
+
+inline uint64_t Load64(const uint8_t *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
 
 inline __m128i Load128(const uint8_t *p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -236,37 +264,67 @@ inline size_t IfMatch(size_t m, size_t y, size_t x) {
 #endif
 }
 
+// c ? y : x, as a conditional move (where the compiler would branch).
+inline size_t SelectIf(bool c, size_t y, size_t x) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  asm("testb %1, %1\n\tcmovneq %2, %0" : "+r"(x) : "q"(c), "r"(y) : "cc");
+  return x;
+#else
+  return c ? y : x;
+#endif
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 #define CYCLARA_INLINE __attribute__((always_inline))
 #else
 #define CYCLARA_INLINE
 #endif
 
+
+// The index of the lowest set bit of x (x != 0).
+inline size_t LowestBit(uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+  return size_t(unsigned(__builtin_ctzll(x)));
+#else
+  return size_t(std::countr_zero(x));
+#endif
+}
+
+// The control word of a group from the m of its items, stored last item
+// first: bit 15 - j is item j's (1 for a copy or a run).
+inline unsigned ControlOf(const uint8_t *Kind) {
+  return unsigned(_mm_movemask_epi8(
+      _mm_cmpgt_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(Kind)), _mm_set1_epi8(2))));
+}
+
 // Runs whole groups of 16 items of every lane in turn while all of them have
 // room for one. Returns at a group's end, or inside a group after a run took
 // a lane past its fast positions (Ctrl then holds that group's bits). The
 // lanes are unrolled (K...), so that each lane's state stays in registers.
-template <int... K> [[gnu::noinline]] void FastGroups(TLane *lanes, std::integer_sequence<int, K...>) {
-  constexpr int N = sizeof...(K);
-  // Only the arena, p, out and the control bits of each lane are worked on
-  // in every item: the rest stays in the lanes.
-  TArena *arena[N] = {lanes[K].A...};
-  size_t p[N] = {lanes[K].P...}, out[N] = {lanes[K].Out...};
-  uint32_t ctrl[N] = {lanes[K].Ctrl...};
+template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lanes) {
+  constexpr int N = TLaneEncoder::MaxLanes;
+  // K are the lanes that take part (lane k works in arena k). Only p and out
+  // of each are worked on in every item, and the arenas are reached from one
+  // address: the rest stays in the lanes. Each item leaves its m in Kind,
+  // from which the group's control word is made at its end.
+  size_t p[N];
+  uint8_t *out[N]; // where the next item goes
+  ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].Out), ...);
+  alignas(16) uint8_t kind[N][16];
   bool stop = false;
-  // One item of lane k.
-  auto item = [&](const int k) CYCLARA_INLINE {
-    TArena &a = *arena[k];
+  // Item j of lane k's group.
+  auto item = [&](const int k, const int j) CYCLARA_INLINE {
+    TArena &a = arena[k];
     const uint8_t *s = a.Src;
-    const size_t pk = p[k];
+    const size_t pk = p[k], pb = pk + Bias;
     const unsigned slot = a.Slots[pk];
     uint16_t *const t = &a.Table[slot];
     const size_t v = *t;
-    *t = uint16_t(pk + Bias);
-    const size_t dist = pk + Bias - v;
-    // An empty or too distant entry compares the position with itself; the
+    *t = uint16_t(pb);
+    const size_t dist = pb - v;
+    // An empty or too distant entry compares bytes that do not count: the
     // mask below then clears the result.
-    const size_t q = dist <= MaxDistance ? pk - dist : pk;
+    const size_t q = v & (Bias - 1);
     const unsigned eq =
         unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
         unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2))))
@@ -277,13 +335,13 @@ template <int... K> [[gnu::noinline]] void FastGroups(TLane *lanes, std::integer
       size_t r = MinRun;
       while (r < limit && s[pk + r] == b)
         ++r;
-      uint8_t *o = a.Out + out[k];
+      uint8_t *o = out[k];
       o[0] = 0;
       Put16(o + 1, unsigned(r - MinRun));
       o[3] = b;
       out[k] += 4;
       p[k] += r;
-      ctrl[k] = ctrl[k] << 1 | 1;
+      kind[k][15 - j] = MinRun;
       // A run moves p by up to 4095, so the group's other items may no longer
       // stay inside the fast positions: the rest of the group then goes the
       // careful way.
@@ -291,35 +349,61 @@ template <int... K> [[gnu::noinline]] void FastGroups(TLane *lanes, std::integer
       return;
     }
     const unsigned valid = dist <= MaxDistance ? ~0u : 0u;
-    // Equal leading bytes, at most 18: bits 0..17 of eq say which match.
-    const size_t m = size_t(std::countr_zero(~(eq & valid) | (1u << MaxMatch)));
-    // The copy item's two bytes, high first, or the literal (its second
-    // byte is overwritten by what follows), stored as one 16-bit word.
-    const uint16_t code = uint16_t(dist << 4 | (m - 3));
-    const uint16_t bytes = std::endian::native == std::endian::little
-                               ? uint16_t(code >> 8 | code << 8)
-                               : code;
-    const uint16_t both = uint16_t(IfMatch(m, bytes, s[pk]));
-    std::memcpy(a.Out + out[k], &both, 2);
-    out[k] += 1 + size_t(m >= 3);
+    // Equal leading bytes: bits 0..17 of eq say which match, so the
+    // complement has a set bit by bit 18 at the latest.
+    const size_t m = LowestBit(~uint64_t(eq & valid));
+    // The copy item's two bytes (distance high first, then its low four bits
+    // and m - 3) as one little-endian word, or the literal (its second byte
+    // is overwritten by what follows).
+    const uint16_t code = uint16_t(std::rotr(uint16_t(dist), 4) + a.Step.LengthCode[m]);
+    const uint16_t both = uint16_t(IfMatch(m, code, s[pk]));
+    std::memcpy(out[k], &both, 2);
+    out[k] += a.Step.AdvanceOut[m];
     p[k] = pk + IfMatch(m, m, 1);
-    ctrl[k] = ctrl[k] << 1 | uint32_t(m >= 3);
+    kind[k][15 - j] = uint8_t(m);
   };
   for (;;) {
-    if (!(((p[K] <= lanes[K].FastP) & (out[K] <= lanes[K].FastOut)) & ...)) break;
-    do {
-      (item(K), ...);
-      if (stop) [[unlikely]]
+    if (!(((p[K] <= lanes[K].FastP) & (out[K] <= arena[K].Out + lanes[K].FastOut)) & ...)) break;
+    for (int j = 0; j < 16; ++j) {
+      (item(K, j), ...);
+      if (stop) [[unlikely]] {
+        // Every lane has done items 0..j of its group.
+        const int done = j + 1;
+        ((lanes[K].Ctrl = 1u << done | ControlOf(kind[K]) >> (16 - done)), ...);
         goto leave;
-    } while (ctrl[0] < 0x10000);
+      }
+    }
     // Every lane's group is full, and another item follows in each (p < n
     // and out <= n hold): store the control words and open the next groups.
-    ((Put16(arena[K]->Out + lanes[K].CtrlPos, ctrl[K]), lanes[K].CtrlPos = out[K],
-      out[K] += 2, ctrl[K] = 1),
+    ((Put16(arena[K].Out + lanes[K].CtrlPos, ControlOf(kind[K])), lanes[K].CtrlPos = size_t(out[K] - arena[K].Out),
+      out[K] += 2, lanes[K].Ctrl = 1),
      ...);
   }
 leave:
-  ((lanes[K].P = p[K], lanes[K].Out = out[K], lanes[K].Ctrl = ctrl[K]), ...);
+  ((lanes[K].P = p[K], lanes[K].Out = size_t(out[K] - arena[K].Out)), ...);
+}
+
+// The lanes set in a mask, as a list for FastGroups.
+template <unsigned Mask> constexpr auto LanesIn() {
+  std::array<int, std::popcount(Mask)> r{};
+  for (int k = 0, j = 0; k < TLaneEncoder::MaxLanes; ++k)
+    if (Mask >> k & 1) r[size_t(j++)] = k;
+  return r;
+}
+
+template <unsigned Mask, size_t... J>
+void FastGroupsOf(TArena *Arena, TLane *Lanes, std::index_sequence<J...>) {
+  constexpr auto k = LanesIn<Mask>();
+  FastGroups<k[J]...>(Arena, Lanes);
+}
+
+using TFastGroups = void (*)(TArena *, TLane *);
+
+// FastGroups for every set of lanes but the empty one, by mask - 1.
+template <size_t... M> constexpr auto FastGroupsByMask(std::index_sequence<M...>) {
+  return std::array<TFastGroups, sizeof...(M)>{[](TArena *a, TLane *l) {
+    FastGroupsOf<unsigned(M + 1)>(a, l, std::make_index_sequence<std::popcount(unsigned(M + 1))>());
+  }...};
 }
 
 bool CanGoFast(const TLane &l) {
@@ -383,23 +467,15 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
   for (;;) {
     // The lanes that can take a whole group go together; the others finish
     // the careful way below.
-    TLane fast[MaxLanes];
-    int index[MaxLanes], live = 0;
+    unsigned mask = 0;
     for (int k = 0; k < Count; ++k)
-      if (CanGoFast(lanes[k])) {
-        fast[live] = lanes[k];
-        index[live++] = k;
-      }
-    if (live == 0) break;
-    switch (live) {
-    case 3: FastGroups(fast, std::make_integer_sequence<int, 3>()); break;
-    case 2: FastGroups(fast, std::make_integer_sequence<int, 2>()); break;
-    default: FastGroups(fast, std::make_integer_sequence<int, 1>()); break;
-    }
-    for (int j = 0; j < live; ++j) {
-      CompleteGroup(fast[j]);
-      lanes[index[j]] = fast[j];
-    }
+      if (CanGoFast(lanes[k])) mask |= 1u << k;
+    if (mask == 0) break;
+    static constexpr auto fastGroups =
+        FastGroupsByMask(std::make_index_sequence<(1u << MaxLanes) - 1>());
+    fastGroups[mask - 1](FArena.get(), lanes);
+    for (int k = 0; k < Count; ++k)
+      if (mask >> k & 1) CompleteGroup(lanes[k]);
   }
 #endif
   for (int k = 0; k < Count; ++k)

@@ -13,7 +13,7 @@
 
 class TLaneEncoder {
 public:
-  static constexpr int MaxLanes = 3;
+  static constexpr int MaxLanes = 4;
   static constexpr int MaxInput = 32768;
   // True where the interleaved way is built (it needs SSE2); elsewhere the
   // caller compresses one block at a time with TLZRW1KH::CompressBlock.
