@@ -355,53 +355,59 @@ namespace {
       // leading zero bits, none included) with one 16-byte move, then that
       // item, until the marker reaches the top.
       uint32_t c = ctrl | 0x8000u;
-      int k = 0;
+      // 64-bit positions, so that they index without being widened first.
+      size_t si = size_t(i), so = size_t(o);
       for (;;) {
-        const int n = std::countl_zero(c);
-        std::memcpy(Dst + o, Src + i, 16); // the bytes past n are rewritten later
-        i += n;
-        o += n;
-        k += n;
+        const unsigned n = unsigned(std::countl_zero(c));
+        std::memcpy(Dst + so, Src + si, 16); // the bytes past n are rewritten later
+        si += n;
+        so += n;
         c <<= n;
         if (c == 0x80000000u) break;
         c <<= 1;
-        ++k;
-        const unsigned b1 = Src[i + 1];
-        const int d = int(unsigned(Src[i]) << 4 | b1 >> 4);
-        if (d > o) [[unlikely]] // never for a run: its distance is 0
+        // The item's two bytes, high first: distance (12 bits), then length.
+        uint16_t w;
+        std::memcpy(&w, Src + si, 2);
+        if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
+        const size_t d = w >> 4;
+        if (d > so) [[unlikely]] // never for a run: its distance is 0
           throw ELzrw1KHCompressor(MsgBeforeStart);
-        const int len = int(b1 & 0x0F) + MinMatch;
-        uint8_t *to = Dst + o;
+        const size_t len = (w & 0x0F) + MinMatch;
+        uint8_t *to = Dst + so;
         const uint8_t *from = to - d;
         if (d >= 16) [[likely]] {
           // Each move reads only bytes already in place.
           std::memcpy(to, from, 16);
           std::memcpy(to + 16, from + 16, 2);
-          o += len;
-          i += 2;
+          so += len;
+          si += 2;
         } else if (d >= 8) {
           std::memcpy(to, from, 8);
           std::memcpy(to + 8, from + 8, 8);
           std::memcpy(to + 16, from + 16, 8);
-          o += len;
-          i += 2;
+          so += len;
+          si += 2;
         } else if (d != 0) {
           if (d == 1)
             std::memset(to, *from, 18);
           else
-            for (int m = 0; m < len; ++m)
+            for (size_t m = 0; m < len; ++m)
               to[m] = from[m];
-          o += len;
-          i += 2;
+          so += len;
+          si += 2;
         } else {
-          const int count = int((b1 << 8 | Src[i + 2]) + MinRun);
-          if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
-          std::memset(to, Src[i + 3], static_cast<size_t>(count));
-          o += count;
-          i += 4;
-          if (o > oFast) break; // the rest of this group goes the checked way
+          const size_t count = size_t(w << 8 | Src[si + 2]) + MinRun;
+          if (count > MaxBlockInput - so) throw ELzrw1KHCompressor(MsgTooMuch);
+          std::memset(to, Src[si + 3], count);
+          so += count;
+          si += 4;
+          if (so > size_t(oFast)) break; // the rest of this group goes the checked way
         }
       }
+      i = int(si);
+      o = int(so);
+      // The marker started at bit 15 and moved up one bit per item.
+      const int k = std::countr_zero(c) - 15;
       if (k < 16) {
         // Left after a long run: the checked way reads the bits still at
         // the top (the marker below them is never reached).
