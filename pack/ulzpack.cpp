@@ -363,12 +363,22 @@ namespace {
         si += n;
         so += n;
         c <<= n;
-        if (c == 0x80000000u) break;
-        c <<= 1;
-        // The item's two bytes, high first: distance (12 bits), then length.
+        // The item's two bytes, high first: distance (12 bits), then length;
+        // at the group's end, the next control word. Read before the end is
+        // tested, so that it is at hand when that test was mispredicted. (A
+        // group that went fast is followed by 16 bytes of the block at
+        // least.)
         uint16_t w;
         std::memcpy(&w, Src + si, 2);
         if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
+        if (c == 0x80000000u) {
+          // The next group goes on here when the whole of it fits.
+          if (si + 2 + GroupIn > size_t(L) || so > size_t(oFast)) break;
+          c = uint32_t(w) << 16 | 0x8000u;
+          si += 2;
+          continue;
+        }
+        c <<= 1;
         const size_t d = w >> 4;
         if (d > so) [[unlikely]] // never for a run: its distance is 0
           throw ELzrw1KHCompressor(MsgBeforeStart);
@@ -406,23 +416,11 @@ namespace {
       }
       i = int(si);
       o = int(so);
-      // The marker started at bit 15 and moved up one bit per item.
-      const int k = std::countr_zero(c) - 15;
-      if (k < 16) {
-        // Left after a long run: the checked way reads the bits still at
-        // the top (the marker below them is never reached).
-        ctrl = c;
-        bits = 16 - k;
-        if (i >= L) break;
-      } else {
-        bits = 0;
-        if (i >= L) break;
-        if (i + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
-        ctrl = (uint32_t(Src[i]) << 8 | Src[i + 1]) << 16;
-        i += 2;
-        bits = 16;
-        continue;
-      }
+      // The marker started at bit 15 and moved up one bit per item: the
+      // checked way takes the items left (none at a group's end, where it
+      // reads the next control word itself).
+      bits = 31 - std::countr_zero(c);
+      ctrl = c;
     }
     if (i >= L) break;
     if (bits == 0) {
