@@ -210,6 +210,10 @@ CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n)
   }
   __m128i a0 = _mm_xor_si128(FoldBy(_mm256_castsi256_si128(b0), k128),
                              _mm256_extracti128_si256(b0, 1));
+  // The upper halves of the vector registers are cleared before the 128-bit
+  // code that follows (here and in the caller): code of the older encoding
+  // is slowed down where they are left in use.
+  _mm256_zeroupper();
   return FoldRest(a0, p, n);
 }
 
