@@ -6,7 +6,8 @@
 // figures stand against the goals (compression >= 0.7 x LZ4 and >= 3 x
 // zlib-1, decompression >= 0.5 x LZ4 and >= 3 x zlib-1).
 //
-//   build/bin/bench_codec [--benchmark_repetitions=5]   (the table takes the medians)
+//   build/bin/bench_codec [--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true]
+//   (the table takes the medians; interleaving spreads a slow spell of the machine over all codecs)
 // CYCLARA_BENCH_TEXT_MB / CYCLARA_BENCH_JPEG_MB cap the corpus (8 and 2).
 #include "pack/ulzpack.h"
 #include "platform/tstream.h"

@@ -1,10 +1,10 @@
 #pragma once
-// TLaneEncoder: compresses up to three blocks at once.
+// TLaneEncoder: compresses up to four blocks at once.
 //
 // Every item of a block waits for a chain of loads (the hash slot, the table
 // entry, the candidate's bytes) whose outcome decides where the next item
 // starts, so one block alone keeps the processor waiting. Blocks are
-// independent, so the encoder takes the items of up to three blocks in turn
+// independent, so the encoder takes the items of up to four blocks in turn
 // in one thread, without branches on the data, and the processor works on one
 // block while another waits. Each result is byte for byte the block
 // TLZRW1KH::CompressBlock gives.

@@ -502,7 +502,7 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
   const int64_t start = Ticks();
   const int64_t S = Source->Size();
   TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
-  // Up to three blocks are taken at once and compressed together (see
+  // Up to four blocks are taken at once and compressed together (see
   // ulzlanes.h); each is then counted, reported and written in order, as if
   // it had been done alone.
   const int batch = TLaneEncoder::Available ? TLaneEncoder::MaxLanes : 1;
