@@ -150,12 +150,6 @@ uint16_t Finish(TLane &l) {
 
 #ifdef CYCLARA_LANES
 
-inline uint64_t Load64(const uint8_t *p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
 inline __m128i Load128(const uint8_t *p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
@@ -261,16 +255,6 @@ inline size_t IfMatch(size_t m, size_t y, size_t x) {
   return x;
 #else
   return m >= 3 ? y : x;
-#endif
-}
-
-// c ? y : x, as a conditional move (where the compiler would branch).
-inline size_t SelectIf(bool c, size_t y, size_t x) {
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-  asm("testb %1, %1\n\tcmovneq %2, %0" : "+r"(x) : "q"(c), "r"(y) : "cc");
-  return x;
-#else
-  return c ? y : x;
 #endif
 }
 
