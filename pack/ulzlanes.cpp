@@ -1,13 +1,14 @@
 #include "pack/ulzlanes.h"
 
+#include "pack/ulzblock.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
+#ifdef CYCLARA_LZ_SSE2
 #define CYCLARA_LANES 1
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #include <immintrin.h>
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr int MinRun = 16, MaxRun = 4095, MaxMatch = 18, MaxDistance = 4095;
+using namespace LzBlock;
+
 constexpr int BlockRoom = TLaneEncoder::MaxInput + 16 + 64; // output and the vector stores' overrun
 // Table entries hold a position with this bit set, so that 0 means "empty",
 // a single unsigned comparison of the distance covers both empty and too far,
@@ -25,12 +27,6 @@ constexpr int BlockRoom = TLaneEncoder::MaxInput + 16 + 64; // output and the ve
 constexpr unsigned Bias = 0x8000;
 // A slot entry with this bit set: 16 equal bytes start at that position.
 constexpr uint16_t RunFlag = 0x1000;
-
-// The hash slot of the three bytes b0 b1 b2 (missing bytes count as 0).
-inline unsigned SlotOf(unsigned b0, unsigned b1, unsigned b2) {
-  const unsigned key = ((b0 << 4 ^ b1) << 4) ^ b2;
-  return ((key * 40543u) >> 4) & 0xFFF;
-}
 
 // What a fast item does, by the number m of equal leading bytes (0..18)
 // found at its position: 3 or more make a copy of m bytes, fewer a literal.
@@ -43,8 +39,8 @@ struct TStep {
 constexpr TStep StepTable = [] {
   TStep t{};
   for (int m = 0; m < 32; ++m) {
-    t.AdvanceOut[m] = uint8_t(m >= 3 ? 2 : 1);
-    t.LengthCode[m] = uint16_t(m >= 3 ? (m - 3) << 8 : 0);
+    t.AdvanceOut[m] = uint8_t(m >= MinMatch ? 2 : 1);
+    t.LengthCode[m] = uint16_t(m >= MinMatch ? (m - MinMatch) << 8 : 0);
   }
   return t;
 }();
@@ -53,7 +49,7 @@ constexpr TStep StepTable = [] {
 
 struct TLaneEncoder::TArena {
   // First, so that an entry's address is the arena's plus twice the slot.
-  uint16_t Table[2 * 4096];     // position + Bias per slot; run positions look in the upper half
+  uint16_t Table[2 * HashSlots];     // position + Bias per slot; run positions look in the upper half
   uint16_t Slots[MaxInput];     // slot of each position, | RunFlag where a run starts
   const uint8_t *Src;           // the block: In, or the caller's memory
   TStep Step = StepTable;
@@ -82,18 +78,24 @@ inline void Put16(uint8_t *p, unsigned v) {
   p[1] = uint8_t(v);
 }
 
+// Stores a full group's control word and opens the next group after it;
+// says whether it did.
+bool OpenGroupIfFull(TLane &l) {
+  if (l.Ctrl < 0x10000) return false;
+  Put16(l.A->Out + l.CtrlPos, l.Ctrl);
+  l.CtrlPos = l.Out;
+  l.Out += 2;
+  l.Ctrl = 1;
+  return true;
+}
+
 // One item the careful way, with every bound checked; the same decisions as
 // the fast way and as TLZRW1KH::CompressBlock.
 void SlowItem(TLane &l) {
+  OpenGroupIfFull(l);
   const uint8_t *s = l.A->Src;
   uint8_t *d = l.A->Out;
   const size_t n = l.N, p = l.P;
-  if (l.Ctrl >= 0x10000) {
-    Put16(d + l.CtrlPos, l.Ctrl);
-    l.CtrlPos = l.Out;
-    l.Out += 2;
-    l.Ctrl = 1;
-  }
   const uint8_t b = s[p];
   const size_t limit = std::min<size_t>(n - p, MaxRun);
   size_t r = 1;
@@ -118,8 +120,8 @@ void SlowItem(TLane &l) {
     while (m < lim && s[p + m] == s[q + m])
       ++m;
   }
-  if (m >= 3) {
-    Put16(d + l.Out, unsigned(dist << 4 | (m - 3)));
+  if (m >= MinMatch) {
+    Put16(d + l.Out, unsigned(dist << 4 | (m - MinMatch)));
     l.Out += 2;
     l.P += m;
     l.Ctrl = l.Ctrl << 1 | 1;
@@ -227,18 +229,8 @@ void Prepare(TLane &l) {
 #ifdef CYCLARA_AVX2_PREPARE
   if (HasAvx2) PrepareAvx2(s, n, a.Slots, i, j);
 #endif
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i factor = _mm_set1_epi16(int16_t(40543 - 65536));
-  for (; i + 16 <= n; i += 8) {
-    const __m128i v = Load128(s + i);
-    const __m128i b0 = _mm_unpacklo_epi8(v, zero);
-    const __m128i b1 = _mm_unpacklo_epi8(_mm_srli_si128(v, 1), zero);
-    const __m128i b2 = _mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero);
-    const __m128i key =
-        _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(b0, 8), _mm_slli_epi16(b1, 4)), b2);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(a.Slots + i),
-                     _mm_srli_epi16(_mm_mullo_epi16(key, factor), 4));
-  }
+  for (; i + 16 <= n; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(a.Slots + i), Slots8(s + i));
   for (; j + 33 <= n; j += 16) {
     auto equalNext = [&](size_t at) {
       return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + at), Load128(s + at + 1))));
@@ -397,16 +389,8 @@ bool CanGoFast(const TLane &l) {
 // Brings a lane left inside a group to the start of the next one (or to its
 // end).
 void CompleteGroup(TLane &l) {
-  while (l.Ctrl != 1 && !Done(l)) {
-    if (l.Ctrl >= 0x10000) {
-      Put16(l.A->Out + l.CtrlPos, l.Ctrl);
-      l.CtrlPos = l.Out;
-      l.Out += 2;
-      l.Ctrl = 1;
-      break;
-    }
+  while (l.Ctrl != 1 && !Done(l) && !OpenGroupIfFull(l))
     SlowItem(l);
-  }
 }
 
 #endif // CYCLARA_LANES
@@ -441,7 +425,7 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
     // FastP = FastOut = 0 let no group go fast (out starts at 3).
     lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, 3, 1, 1};
     FArena[k].Src = Src[k];
-    std::fill_n(FArena[k].Table, 4096, uint16_t(0)); // the lower half: the real slots
+    std::fill_n(FArena[k].Table, HashSlots, uint16_t(0)); // the lower half: the real slots
     FArena[k].Out[0] = 0x40;
 #ifdef CYCLARA_LANES
     Prepare(lanes[k]);

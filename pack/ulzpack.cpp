@@ -1,6 +1,7 @@
 #include "pack/ulzpack.h"
 
 #include "pack/ucrc16.h"
+#include "pack/ulzblock.h"
 #include "pack/ulzlanes.h"
 
 #include <algorithm>
@@ -15,19 +16,9 @@
 #include <cpuid.h>
 #endif
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define CYCLARA_SLOTS_SSE2 1
-#endif
-
 namespace {
 
-constexpr int HashSlots = 4096;
-constexpr int MaxDistance = 4095;
-constexpr int MinMatch = 3;
-constexpr int MaxMatch = 18;
-constexpr int MinRun = 16;
-constexpr int MaxRun = 4095;
+using namespace LzBlock;
 
 const char *const MsgNil = "LZRW1KH : Src or Dest Stream is Nil!";
 const char *const MsgWrongFormat = "LZRW1KH : Wrong format";
@@ -76,52 +67,32 @@ inline uint64_t Load64(const uint8_t *p) {
   return v;
 }
 
-// The hash slot of the three bytes at the bottom of w (little-endian: the
-// first byte lowest); the vector way below computes the same.
-[[maybe_unused]] inline unsigned Slot(uint64_t w) {
-  const unsigned key = (unsigned(w & 0xFF) << 8) ^ (unsigned(w >> 4) & 0xFF0) ^
-                       (unsigned(w >> 16) & 0xFF);
-  return ((key * 40543u) >> 4) & 0xFFF;
-}
-
-// The hash slots of the positions ahead, computed eight at a time: the key
-// (b0 << 8) ^ (b1 << 4) ^ b2 fits in 16 bits, and the slot (bits 4..15 of
-// key * 40543) depends only on the low 16 bits of the product, which is what
-// a 16-bit vector multiplication gives. Positions are asked for in rising
-// order; a position past the computed ones starts a new stretch there.
+// The hash slots of the positions ahead, computed eight at a time. Positions
+// are asked for in rising order; a position past the computed ones starts a
+// new stretch there.
 class TSlotsAhead {
 public:
   // Slots may be asked for positions up to Last; the 16 bytes from every
   // position up to Last lie inside the block.
   TSlotsAhead(const uint8_t *Src, int Last) : FSrc(Src), FLast(Last) {}
   unsigned operator()(int Pos) {
-#ifdef CYCLARA_SLOTS_SSE2
+#ifdef CYCLARA_LZ_SSE2
     if (Pos >= FEnd) [[unlikely]]
       Fill(Pos);
     return FSlots[Pos - FBase];
 #else
-    return Slot(Load64(FSrc + Pos));
+    return SlotOf(FSrc[Pos], FSrc[Pos + 1], FSrc[Pos + 2]);
 #endif
   }
 
 private:
-#ifdef CYCLARA_SLOTS_SSE2
+#ifdef CYCLARA_LZ_SSE2
   static constexpr int Stretch = 256;
   void Fill(int Pos) {
     FBase = Pos;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i factor = _mm_set1_epi16(int16_t(40543 - 65536));
     int s = Pos;
-    for (; s < Pos + Stretch && s <= FLast; s += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(FSrc + s));
-      const __m128i b0 = _mm_unpacklo_epi8(v, zero);
-      const __m128i b1 = _mm_unpacklo_epi8(_mm_srli_si128(v, 1), zero);
-      const __m128i b2 = _mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero);
-      const __m128i key =
-          _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(b0, 8), _mm_slli_epi16(b1, 4)), b2);
-      const __m128i slot = _mm_srli_epi16(_mm_mullo_epi16(key, factor), 4);
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(FSlots + (s - Pos)), slot);
-    }
+    for (; s < Pos + Stretch && s <= FLast; s += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(FSlots + (s - Pos)), Slots8(FSrc + s));
     FEnd = s;
   }
   alignas(16) uint16_t FSlots[Stretch];
@@ -165,8 +136,7 @@ bool TLZRW1KH::FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &M
   // At the last two positions the missing bytes count as 0.
   const unsigned b1 = p + 1 < n ? Src[p + 1] : 0;
   const unsigned b2 = p + 2 < n ? Src[p + 2] : 0;
-  const unsigned key = ((unsigned(Src[p]) << 4 ^ b1) << 4) ^ b2;
-  const unsigned slot = ((key * 40543u) >> 4) & 0xFFF;
+  const unsigned slot = SlotOf(Src[p], b1, b2);
   const int q = HashTable[slot];
   HashTable[slot] = static_cast<int16_t>(p);
   if (q < 0 || p - q > MaxDistance) return false;
@@ -581,8 +551,9 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
       k = L;
       directIn->Advance(k, false);
     } else {
-      block = InBuffer();
-      k = ReadUpTo(*Source, InBuffer(), L);
+      uint8_t *const buffer = InBuffer();
+      block = buffer;
+      k = ReadUpTo(*Source, buffer, L);
     }
     if (k <= 0) break;
     if (k != L)
