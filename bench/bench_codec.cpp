@@ -113,27 +113,24 @@ const Corpus &TheCorpus() {
     Corpus c;
     const size_t textCap = size_t(EnvMB("CYCLARA_BENCH_TEXT_MB", 8) * 1048576);
     const size_t jpegCap = size_t(EnvMB("CYCLARA_BENCH_JPEG_MB", 2) * 1048576);
-    for (const auto &f : Find("/usr/share/doc", {".html", ".htm", ".txt"})) {
-      std::error_code ec;
-      if (c.TextBytes + fs::file_size(f, ec) > textCap) continue;
-      const size_t before = c.Data.size();
-      Append(c.Data, f);
-      c.TextBytes += c.Data.size() - before;
-      ++c.TextFiles;
-    }
+    // Appends the files that still fit under Cap, counting them.
+    auto take = [&c](const std::vector<fs::path> &Files, size_t Cap, size_t &Bytes, size_t &Count) {
+      for (const auto &f : Files) {
+        std::error_code ec;
+        if (Bytes + fs::file_size(f, ec) > Cap) continue;
+        const size_t before = c.Data.size();
+        Append(c.Data, f);
+        Bytes += c.Data.size() - before;
+        ++Count;
+      }
+    };
+    take(Find("/usr/share/doc", {".html", ".htm", ".txt"}), textCap, c.TextBytes, c.TextFiles);
     std::vector<fs::path> jpegs = {fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg",
                                    fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/back.jpg"};
     for (const char *root : {"/usr/share", "/usr/lib"})
       for (const auto &f : Find(root, {".jpg", ".jpeg"}))
         jpegs.push_back(f);
-    for (const auto &f : jpegs) {
-      std::error_code ec;
-      if (c.JpegBytes + fs::file_size(f, ec) > jpegCap) continue;
-      const size_t before = c.Data.size();
-      Append(c.Data, f);
-      c.JpegBytes += c.Data.size() - before;
-      ++c.JpegFiles;
-    }
+    take(jpegs, jpegCap, c.JpegBytes, c.JpegFiles);
     return c;
   }();
   return c;

@@ -126,8 +126,7 @@ void TMultiStream::DeleteEntry(int Index) {
 }
 
 void TMultiStream::Clear() {
-  while (!FEntries.empty())
-    DeleteEntry(0);
+  FEntries.clear();
 }
 
 const std::string &TMultiStream::GetName(int Index) const {

@@ -47,10 +47,6 @@ std::vector<std::string> EntryComponents(const std::string &Name) {
   return parts;
 }
 
-std::string Describe(const std::exception &e) {
-  return e.what();
-}
-
 } // namespace
 
 void TStdErrReporter::Report(const std::string &Text, const std::string &Detail) {
@@ -128,7 +124,7 @@ bool TWWWPackCreator::PackFolder(const std::string &ArchiveFile, const std::stri
     }
     archive.SaveToFile(ArchiveFile);
   } catch (const std::exception &e) {
-    FReporter.Report(MsgError, Describe(e));
+    FReporter.Report(MsgError, e.what());
     return false;
   }
   FReporter.Report("Done, saved into: " + ArchiveFile, "");
@@ -165,7 +161,7 @@ bool TWWWPackCreator::UnpackStream(const std::string &Folder, TStream &Source) {
       archive.SaveEntryToFile(i, targets[size_t(i)]);
     }
   } catch (const std::exception &e) {
-    FReporter.Report(MsgError, Describe(e));
+    FReporter.Report(MsgError, e.what());
     return false;
   }
   return true;
@@ -176,7 +172,7 @@ bool TWWWPackCreator::UnpackFile(const std::string &Folder, const std::string &A
   try {
     f = std::make_unique<TFileStream>(ArchiveFile, TFileStream::fmOpenRead);
   } catch (const std::exception &e) {
-    FReporter.Report("Failed to read from " + ArchiveFile, Describe(e));
+    FReporter.Report("Failed to read from " + ArchiveFile, e.what());
     return false;
   }
   return UnpackStream(Folder, *f);

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,19 @@ int Fail(const std::string &Message) {
   return 1;
 }
 
-int List(const std::string &ArchiveFile) {
-  std::unique_ptr<TFileStream> f;
+// The file opened for reading, or null once the failure has been told.
+std::unique_ptr<TFileStream> OpenInput(const std::string &FileName) {
   try {
-    f = std::make_unique<TFileStream>(ArchiveFile, TFileStream::fmOpenRead);
+    return std::make_unique<TFileStream>(FileName, TFileStream::fmOpenRead);
   } catch (const std::exception &) {
-    return Fail("Failed to read from " + ArchiveFile);
+    Fail("Failed to read from " + FileName);
+    return nullptr;
   }
+}
+
+int List(const std::string &ArchiveFile) {
+  const auto f = OpenInput(ArchiveFile);
+  if (!f) return 1;
   try {
     TMultiStream archive;
     archive.LoadFromStream(*f);
@@ -52,12 +59,8 @@ int List(const std::string &ArchiveFile) {
 
 // Compresses or restores one chunk stream; a failed run leaves no output file.
 int Transcode(bool Compress, const std::string &Input, const std::string &Output) {
-  std::unique_ptr<TFileStream> in;
-  try {
-    in = std::make_unique<TFileStream>(Input, TFileStream::fmOpenRead);
-  } catch (const std::exception &) {
-    return Fail("Failed to read from " + Input);
-  }
+  const auto in = OpenInput(Input);
+  if (!in) return 1;
   try {
     TLZRW1KH codec;
     codec.SkipCRC = false;
