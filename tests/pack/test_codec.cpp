@@ -214,6 +214,32 @@ Bytes ReferenceRestore(const Bytes &block) {
   return out;
 }
 
+// A compressed block of the raw items given (IsLiteral[i]: item i is one
+// literal byte; else a copy or run item), packed in order with a control word
+// before every 16 items.
+Bytes PackItems(const Bytes &raw, const std::vector<bool> &IsLiteral) {
+  const int items = int(IsLiteral.size());
+  Bytes b{0x40};
+  size_t at = 0;
+  for (int first = 0; first < items; first += 16) {
+    const int n = std::min(16, items - first);
+    unsigned ctrl = 0;
+    Bytes body;
+    for (int j = 0; j < n; ++j) {
+      const bool lit = IsLiteral[size_t(first + j)];
+      ctrl = ctrl << 1 | (lit ? 0 : 1);
+      const size_t len = lit ? 1 : (raw[at] << 4 | raw[at + 1] >> 4) == 0 ? 4 : 2;
+      body.insert(body.end(), raw.begin() + long(at), raw.begin() + long(at + len));
+      at += len;
+    }
+    ctrl <<= 16 - n;
+    b.push_back(uint8_t(ctrl >> 8));
+    b.push_back(uint8_t(ctrl));
+    b.insert(b.end(), body.begin(), body.end());
+  }
+  return b;
+}
+
 TEST(Codec, DecoderMatchesTheStepByStepAlgorithmOnRandomItems) {
   // Random valid items of every kind (literal stretches, copies at short,
   // overlapping and long distances, runs), so that every branch of the
@@ -248,25 +274,7 @@ TEST(Codec, DecoderMatchesTheStepByStepAlgorithmOnRandomItems) {
       ++items;
     }
     if (items == 0) continue;
-    // Pack the items under control words.
-    Bytes block{0x40};
-    size_t at = 0;
-    for (int first = 0; first < items; first += 16) {
-      const int n = std::min(16, items - first);
-      unsigned ctrl = 0;
-      Bytes body;
-      for (int j = 0; j < n; ++j) {
-        const bool lit = isLiteral[size_t(first + j)];
-        ctrl = ctrl << 1 | (lit ? 0 : 1);
-        const size_t len = lit ? 1 : (raw[at] << 4 | raw[at + 1] >> 4) == 0 ? 4 : 2;
-        body.insert(body.end(), raw.begin() + long(at), raw.begin() + long(at + len));
-        at += len;
-      }
-      ctrl <<= 16 - n;
-      block.push_back(uint8_t(ctrl >> 8));
-      block.push_back(uint8_t(ctrl));
-      block.insert(block.end(), body.begin(), body.end());
-    }
+    const Bytes block = PackItems(raw, isLiteral);
     if (block.size() > 32769) continue;
     const Bytes expected = ReferenceRestore(block);
     ASSERT_EQ(int(expected.size()), o);
@@ -511,30 +519,11 @@ Bytes Copies(int Count, int Distance, int Length) {
   return r;
 }
 // A compressed block of ItemCount items whose first Literals are literals
-// (one byte each) and the rest copy or run items, packed in order with a
-// control word before every 16 items.
+// and the rest copy or run items.
 Bytes Build(const Bytes &raw, int ItemCount, int Literals = 0) {
-  Bytes b{0x40};
-  size_t at = 0;
-  for (int first = 0; first < ItemCount; first += 16) {
-    const int n = std::min(16, ItemCount - first);
-    unsigned ctrl = 0;
-    Bytes body;
-    for (int k = 0; k < n; ++k) {
-      const int item = first + k;
-      const bool literal = item < Literals;
-      ctrl = ctrl << 1 | (literal ? 0 : 1);
-      size_t len = 1;
-      if (!literal) len = (raw[at] << 4 | raw[at + 1] >> 4) == 0 ? 4 : 2;
-      body.insert(body.end(), raw.begin() + long(at), raw.begin() + long(at + len));
-      at += len;
-    }
-    ctrl <<= 16 - n;
-    b.push_back(uint8_t(ctrl >> 8));
-    b.push_back(uint8_t(ctrl));
-    b.insert(b.end(), body.begin(), body.end());
-  }
-  return b;
+  std::vector<bool> isLiteral(size_t(ItemCount), false);
+  std::fill_n(isLiteral.begin(), std::min(Literals, ItemCount), true);
+  return PackItems(raw, isLiteral);
 }
 
 INSTANTIATE_TEST_SUITE_P(
