@@ -1,53 +1,27 @@
 // cyclara-pack run as a process on real folders: pack, list, unpack,
 // compress, decompress, and what it does with damaged and hostile input.
 #include "packtest.h"
+#include "tests/common/run_process.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
 
 using namespace packtest;
 
 namespace {
 
-struct Result {
-  int Status;
-  std::string Out, Err;
-};
+using Result = TProcessResult;
 
 class Tool : public TempFolder {
 protected:
   // Runs cyclara-pack with Args in the folder Cwd (the test's root if empty).
   Result Run(const std::string &Args, const fs::path &Cwd = {}) {
-    const fs::path errFile = Root / ".stderr";
-    const std::string cmd = "cd '" + (Cwd.empty() ? Root : Cwd).string() + "' && '" +
-                            std::string(CYCLARA_BIN_DIR) + "/cyclara-pack' " + Args + " 2>'" +
-                            errFile.string() + "'";
-    Result r;
-    FILE *p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-      r.Out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    const Bytes err = ReadFile(errFile);
-    r.Err.assign(err.begin(), err.end());
-    fs::remove(errFile);
-    return r;
+    return RunProcess("cd '" + (Cwd.empty() ? Root : Cwd).string() + "' && '" +
+                      std::string(CYCLARA_BIN_DIR) + "/cyclara-pack' " + Args);
   }
   // A copy of the about pages, so the test packs a real folder of its own.
   void CopyAboutPages() {
     fs::copy(fs::path(CYCLARA_SOURCE_DIR) / "content" / "bioabout", Root / "bioabout",
              fs::copy_options::recursive);
-  }
-  std::vector<std::string> Listed(const fs::path &Dir) {
-    std::vector<std::string> r;
-    for (const auto &f : FilesBelow(Dir))
-      if (f != ".stderr") r.push_back(f);
-    return r;
   }
 };
 
@@ -131,7 +105,7 @@ TEST_F(Tool, HostileArchiveWritesNothingOutsideOrInside) {
     Result r = Run("unpack ../../hostile.pwh .", Root / "a" / "b");
     EXPECT_EQ(r.Status, 1) << name;
     EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), "Some error accoured!") << name;
-    EXPECT_EQ(Listed(Root), std::vector<std::string>{"hostile.pwh"}) << name;
+    EXPECT_EQ(FilesBelow(Root), std::vector<std::string>{"hostile.pwh"}) << name;
   }
 }
 
