@@ -246,12 +246,8 @@ void TFMain::BuildMenus() {
   }
   File1->addSeparator();
   PrintPreview1 = menu(File1->addMenu("Print..."), "PrintPreview1");
-  PrintBW = PrintPreview1->addAction("Black && White");
-  PrintBW->setObjectName("PrintBW");
-  connect(PrintBW, &QAction::triggered, this, [this] { PrintPreview1Click(true); });
-  PrintColor = PrintPreview1->addAction("Color");
-  PrintColor->setObjectName("PrintColor");
-  connect(PrintColor, &QAction::triggered, this, [this] { PrintPreview1Click(false); });
+  PrintBW = item(PrintPreview1, "PrintBW", "Black && White", [this] { PrintPreview1Click(true); });
+  PrintColor = item(PrintPreview1, "PrintColor", "Color", [this] { PrintPreview1Click(false); });
   Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
   File1->addSeparator();
   Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);

@@ -1,8 +1,6 @@
 #include "app/umaintenance.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QTemporaryDir>
 
 void MaintenanceCreateHelp(TPackReporter &Reporter,

@@ -15,8 +15,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 // OpenDocument opens a file with its associated program (the shell helper);
 // it is given "0rc.bat", the name alone.
 void MaintenanceCreateHelp(TPackReporter &Reporter,

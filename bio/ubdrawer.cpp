@@ -265,18 +265,16 @@ TMainBio::TMainBio(QWidget *HostPanel) {
   FLegend = new TBioLegendDrawer(panel);
   FAxesDrawer = new TBioAxesDrawer(panel);
   panel->Drawers().Add(FAxesDrawer);
+  // A curve's marker size (3) and zero-crossing marks come with its drawer.
   for (int32_t i = 0; i < CycleCount; ++i) {
     auto *curve = new TBioLineDrawer(panel);
     curve->SetLineColor(CurveSettings[i].LineColor);
     curve->SetMarkerStyle(CurveSettings[i].MarkerStyle);
-    curve->SetMarkerSize(3);
-    curve->ShowZeroCrossings = true;
     curve->SetVisible(CurveSettings[i].Visible);
     FBioLines[i] = curve;
+    panel->Drawers().Add(curve);
     FLegend->AddCurve(curve, QString::fromLatin1(Cycles[i].Name));
   }
-  for (TBioLineDrawer *curve : FBioLines)
-    panel->Drawers().Add(curve);
   panel->Drawers().Add(FLegend);
 }
 

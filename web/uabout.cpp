@@ -33,17 +33,13 @@ void MakeAboutWindow(TReport &Window, const QString &Version) {
 }
 
 void ShowAbout(const QString &TempFolder, const QString &Version) {
-  // A fresh folder of the user's own in place of a fixed "tmpbio".
-  const QString Folder = MakePrivateFolder(TempFolder, QStringLiteral("tmpbio"));
-  if (Folder.isEmpty()) {
-    // Nowhere of the user's own to put the pages: nothing to show.
-    TMessageBoxReporter().Report("Some error accoured!",
-                                 "no private folder in the temporary folder");
-    return;
-  }
-  // A failed unpack is reported by the pack creator; the window still opens
-  // and shows the engine's page for the missing file.
-  UnpackProgramResource(Folder, QStringLiteral("bioabout"));
+  // A fresh folder of the user's own in place of a fixed "tmpbio"; without
+  // one there is nothing to show. A failed unpack is reported by the pack
+  // creator; the window still opens and shows the engine's page for the
+  // missing file.
+  const QString Folder =
+      UnpackIntoPrivateFolder(TempFolder, QStringLiteral("tmpbio"), QStringLiteral("bioabout"));
+  if (Folder.isEmpty()) return;
   gAboutFolder = Folder;
   {
     TReport Window(nullptr);

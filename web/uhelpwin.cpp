@@ -149,13 +149,9 @@ THelpWindow *THelpViewer::WindowFor(QWidget *Owner) {
     if (W && W->parentWidget() == Owner) return W;
   if (FFolder.isEmpty()) {
     const QString Temp = FTempFolder.isEmpty() ? QDir::tempPath() : FTempFolder;
-    FFolder = MakePrivateFolder(Temp, QStringLiteral("tmpbiohelp"));
-    if (FFolder.isEmpty()) {
-      TMessageBoxReporter(Owner).Report("Some error accoured!",
-                                        "no private folder in the temporary folder");
-      return nullptr;
-    }
-    UnpackProgramResource(FFolder, QStringLiteral("biohelp"), Owner);
+    FFolder = UnpackIntoPrivateFolder(Temp, QStringLiteral("tmpbiohelp"), QStringLiteral("biohelp"),
+                                      Owner);
+    if (FFolder.isEmpty()) return nullptr;
     // Whatever ends the program, the pages do not outlive it.
     static bool Hooked = false;
     if (!Hooked && qApp) {

@@ -1,6 +1,7 @@
 #include "web/upackui.h"
 
 #include "platform/uresources.h"
+#include "web/uprivdir.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -26,4 +27,17 @@ bool UnpackProgramResource(const QString &Folder, const QString &ResourceName, Q
   TMessageBoxReporter Reporter(Owner);
   TWWWPackCreator Creator(Reporter, OpenRawResource);
   return Creator.UnpackResource(Folder.toStdString(), ResourceName.toStdString());
+}
+
+QString UnpackIntoPrivateFolder(const QString &TempFolder, const QString &Prefix,
+                                const QString &ResourceName, QWidget *Owner) {
+  const QString Folder = MakePrivateFolder(TempFolder, Prefix);
+  if (Folder.isEmpty()) {
+    // Nowhere of the user's own to put the pages.
+    TMessageBoxReporter(Owner).Report("Some error accoured!",
+                                      "no private folder in the temporary folder");
+    return Folder;
+  }
+  UnpackProgramResource(Folder, ResourceName, Owner);
+  return Folder;
 }

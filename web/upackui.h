@@ -26,3 +26,10 @@ private:
 // worked.
 bool UnpackProgramResource(const QString &Folder, const QString &ResourceName,
                            QWidget *Owner = nullptr);
+
+// Makes a fresh private folder named Prefix... in TempFolder (MakePrivateFolder)
+// and unpacks ResourceName into it; returns the folder. When no folder can be
+// made, that is reported in the pack creator's message box and "" returned. A
+// failed unpack is reported too, and the folder is still returned.
+QString UnpackIntoPrivateFolder(const QString &TempFolder, const QString &Prefix,
+                                const QString &ResourceName, QWidget *Owner = nullptr);

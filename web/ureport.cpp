@@ -27,10 +27,23 @@ constexpr TPlace kForward{288, 8, 81, 25};
 void Place(QWidget *W, const TPlace &P) {
   W->setGeometry(P.Left, P.Top, P.Width, P.Height);
 }
+
+// A flat navigation button of the top bar: its arrow and its text beside it.
+QToolButton *MakeNavButton(QWidget *Parent, const QString &Name, const QString &Text,
+                           QStyle::StandardPixmap Icon, const TPlace &At) {
+  auto *B = new QToolButton(Parent);
+  B->setObjectName(Name);
+  B->setText(Text);
+  B->setIcon(Parent->style()->standardIcon(Icon));
+  B->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  B->setAutoRaise(true);
+  Place(B, At);
+  return B;
+}
 } // namespace
 
 TReport::TReport(QWidget *Owner) : QDialog(Owner) {
-  setGeometry(kForm.Left, kForm.Top, kForm.Width, kForm.Height);
+  Place(this, kForm);
   QFont F(QStringLiteral("MS Sans Serif"));
   F.setPixelSize(11);
   setFont(F);
@@ -55,22 +68,11 @@ TReport::TReport(QWidget *Owner) : QDialog(Owner) {
   BitBtn1->setAutoDefault(false);
   Place(BitBtn1, kBitBtn1);
 
-  back = new QToolButton(Panel1);
-  back->setObjectName(QStringLiteral("back"));
-  back->setText(QStringLiteral("Back"));
-  back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-  back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  back->setAutoRaise(true);
-  Place(back, kBack);
-
-  forward = new QToolButton(Panel1);
-  forward->setObjectName(QStringLiteral("forward"));
-  forward->setText(QStringLiteral("Forward"));
-  forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-  forward->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  back = MakeNavButton(Panel1, QStringLiteral("back"), QStringLiteral("Back"), QStyle::SP_ArrowBack,
+                       kBack);
+  forward = MakeNavButton(Panel1, QStringLiteral("forward"), QStringLiteral("Forward"),
+                          QStyle::SP_ArrowForward, kForward);
   forward->setLayoutDirection(Qt::RightToLeft); // glyph on the right
-  forward->setAutoRaise(true);
-  Place(forward, kForward);
 
   IEPanel1 = new TIEPanel(this);
   IEPanel1->setObjectName(QStringLiteral("IEPanel1"));

@@ -27,6 +27,21 @@ TEST(TwoDigits, PadsToTwoCharacters) {
 // so the zero line is row 120, the separator row 230, the day numbers start
 // at row 231 and world y -12.1 is row 241.
 
+// The window's first day and its number of days.
+void SetStart(TBioAxesDrawer &Axes, int32_t Period, int32_t Y, int32_t M, int32_t D) {
+  Axes.FStartYear = Y;
+  Axes.FStartMonth = M;
+  Axes.FStartDay = D;
+  Axes.FPeriod = Period;
+}
+
+// A day axis of its own in Chart, for the window from Y-M-D; no day is highlighted.
+void AddAxes(TTestChart &Chart, int32_t Period, int32_t Y, int32_t M, int32_t D) {
+  auto *axes = new TBioAxesDrawer(&Chart.Owner);
+  Chart.Coll.Add(axes);
+  SetStart(*axes, Period, Y, M, D);
+}
+
 struct DayAxis : ::testing::Test {
   TTestChart Chart{300, 260, 30, 10};
   TBioAxesDrawer *Axes = new TBioAxesDrawer(&Chart.Owner);
@@ -34,10 +49,7 @@ struct DayAxis : ::testing::Test {
   void SetUp() override { Chart.Coll.Add(Axes); }
   // Window from 25.02.2002, 10 days; the mark given as an offset from the start.
   void Window(int32_t Period, int32_t MarkOffset, int32_t Y = 2002, int32_t M = 2, int32_t D = 25) {
-    Axes->FStartYear = Y;
-    Axes->FStartMonth = M;
-    Axes->FStartDay = D;
-    Axes->FPeriod = Period;
+    SetStart(*Axes, Period, Y, M, D);
     int32_t my, mm, md;
     DecodeDayNumber(EncodeDayNumber(Y, M, D) + MarkOffset, my, mm, md);
     Axes->FMarkYear = my;
@@ -140,12 +152,7 @@ TEST_F(DayAxis, MonthBeginsWithPurpleLineAndLabel) {
 TEST_F(DayAxis, DayNumbersForEveryDayButTheLastBoundary) {
   // A wider area shows the boundary i = 10 at x = 300 and the space after it.
   TTestChart wide(330, 260, 30, 10);
-  auto *axes = new TBioAxesDrawer(&wide.Owner);
-  wide.Coll.Add(axes);
-  axes->FStartYear = 2002;
-  axes->FStartMonth = 2;
-  axes->FStartDay = 25;
-  axes->FPeriod = 10;
+  AddAxes(wide, 10, 2002, 2, 25);
   wide.Draw();
   for (int32_t i = 0; i < 10; ++i)
     EXPECT_TRUE(wide.Box(30 * i + 1, 231, 30 * i + 30, 245, IsInk)) << "day " << i;
@@ -157,12 +164,7 @@ TEST_F(DayAxis, DayNumbersForEveryDayButTheLastBoundary) {
 TEST_F(DayAxis, NoMonthLabelOnTheLastBoundary) {
   // 22.02.2002 + 7 days is 01.03.2002, the boundary after the last day.
   TTestChart wide(330, 260, 30, 10);
-  auto *axes = new TBioAxesDrawer(&wide.Owner);
-  wide.Coll.Add(axes);
-  axes->FStartYear = 2002;
-  axes->FStartMonth = 2;
-  axes->FStartDay = 22;
-  axes->FPeriod = 7;
+  AddAxes(wide, 7, 2002, 2, 22);
   wide.Draw();
   EXPECT_EQ(wide.CountColor(210, 1, 211, 260, BioPurple), 259);
   EXPECT_FALSE(wide.Box(211, 231, 330, 260, IsInk));
@@ -201,12 +203,7 @@ TEST_F(DayAxis, MonthLabelStartsAtMinus12_1WhenThereIsRoom) {
   // puts world -12.1 further down than the day number reaches.
   for (double yScale : {10.0, 30.0}) {
     TTestChart chart(300, static_cast<int32_t>(26 * yScale), 30, yScale);
-    auto *axes = new TBioAxesDrawer(&chart.Owner);
-    chart.Coll.Add(axes);
-    axes->FStartYear = 2002;
-    axes->FStartMonth = 2;
-    axes->FStartDay = 25;
-    axes->FPeriod = 10;
+    AddAxes(chart, 10, 2002, 2, 25);
     chart.Draw();
 
     const TInk ink = InkOf(QStringLiteral("03.2002"), 8);
