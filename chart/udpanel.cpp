@@ -150,6 +150,23 @@ QImage NewScreenImage(QSize Size) {
 
 bool HoldsPan(TShiftState Shift) { return Shift.Contains(ssLeft) && Shift.Contains(ssAlt); }
 
+// One axis of a window set through SetWindow: the two edges in order, and a
+// range narrower than 0.1 widened to 0.1 about its middle.
+void WindowEdges(double A, double B, double &Lo, double &Hi) {
+  if (A >= B) {
+    Lo = B;
+    Hi = A;
+  } else {
+    Lo = A;
+    Hi = B;
+  }
+  if (Hi - Lo < 0.1) {
+    const double m = Lo + (Hi - Lo) / 2;
+    Lo = m - 0.05;
+    Hi = m + 0.05;
+  }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -255,31 +272,8 @@ void TDPanel::RenderTo(TBaseOutput *Output, int32_t Width, int32_t Height, bool 
 void TDPanel::SetWindow(double XA, double YA, double XB, double YB) {
   if (!FScaleAllowed) return;
   double x0, x1, y0, y1;
-  if (XA >= XB) {
-    x0 = XB;
-    x1 = XA;
-  } else {
-    x0 = XA;
-    x1 = XB;
-  }
-  if (YA >= YB) {
-    y0 = YB;
-    y1 = YA;
-  } else {
-    y0 = YA;
-    y1 = YB;
-  }
-  // A narrow window is widened about its middle.
-  if (x1 - x0 < 0.1) {
-    const double m = x0 + (x1 - x0) / 2;
-    x0 = m - 0.05;
-    x1 = m + 0.05;
-  }
-  if (y1 - y0 < 0.1) {
-    const double m = y0 + (y1 - y0) / 2;
-    y0 = m - 0.05;
-    y1 = m + 0.05;
-  }
+  WindowEdges(XA, XB, x0, x1);
+  WindowEdges(YA, YB, y0, y1);
   TViewTransform &t = FDrawers->Transform();
   t.X0 = x0;
   t.Y0 = y0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 // ---------------------------------------------------------------------------
@@ -272,29 +271,29 @@ void TGColl::DrawAll() {
   }
 }
 
-void TGColl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  for (size_t i = 0; i < FList.size(); ++i) {
-    TDrawer *d = FList[i];
-    if (!d->FReceivesEvents) continue;
-    d->SetTransform(FTransform);
-    d->MouseMove(Shift, X, Y);
+namespace {
+// Hands a mouse event to every drawer of List that receives events, each
+// given Transform first. By index, like the draw pass, so a drawer that
+// leaves the list meanwhile cannot break the walk.
+template <typename F>
+void ForEachReceiver(const std::vector<TDrawer *> &List, const TViewTransform &Transform, F Call) {
+  for (size_t i = 0; i < List.size(); ++i) {
+    TDrawer *d = List[i];
+    if (!d->ReceivesEvents()) continue;
+    d->SetTransform(Transform);
+    Call(d);
   }
+}
+} // namespace
+
+void TGColl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  ForEachReceiver(FList, FTransform, [&](TDrawer *d) { d->MouseMove(Shift, X, Y); });
 }
 
 void TGColl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  for (size_t i = 0; i < FList.size(); ++i) {
-    TDrawer *d = FList[i];
-    if (!d->FReceivesEvents) continue;
-    d->SetTransform(FTransform);
-    d->MouseDown(Button, Shift, X, Y);
-  }
+  ForEachReceiver(FList, FTransform, [&](TDrawer *d) { d->MouseDown(Button, Shift, X, Y); });
 }
 
 void TGColl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  for (size_t i = 0; i < FList.size(); ++i) {
-    TDrawer *d = FList[i];
-    if (!d->FReceivesEvents) continue;
-    d->SetTransform(FTransform);
-    d->MouseUp(Button, Shift, X, Y);
-  }
+  ForEachReceiver(FList, FTransform, [&](TDrawer *d) { d->MouseUp(Button, Shift, X, Y); });
 }

@@ -38,12 +38,15 @@ void TStandartPanel::Paint() {
   if (FAxisVisible) {
     if (W - 2 * B <= 10 || H - 2 * B <= 10) return;
     O->SetSize(static_cast<uint16_t>(W), static_cast<uint16_t>(H));
+    // One clear of the whole bitmap is the background of the border and of
+    // the plot area alike, so the plot layer is drawn without clearing again.
+    O->SetOrigin({0, 0, W, H});
     O->SetBrushColor(FColor);
     O->Clear();
     O->SetOrigin({B, B, W - B, H - B});
     FDrawers->SetLayer(0);
     DrawBorderFrame();
-    RenderTo(O, W - 2 * B, H - 2 * B, false);
+    RenderTo(O, W - 2 * B, H - 2 * B, true);
     O->SetOrigin({0, 0, W, H});
     FDrawers->SetLayer(1);
     RenderTo(O, W - 2 * B, H - 2 * B, true);
