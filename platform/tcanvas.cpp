@@ -122,6 +122,32 @@ QPainter *TCanvas::Painter() {
   return FPainter.get();
 }
 
+namespace {
+
+// Dash patterns of the one-pixel pen (on, off, on, off, ...), in pixels.
+struct TDash {
+  int count;
+  int len[6];
+  int period;
+};
+const TDash *DashOf(TPenStyle s) {
+  static const TDash dash{2, {18, 6}, 24}, dot{2, {3, 3}, 6}, dashDot{4, {9, 6, 3, 6}, 24},
+      dashDotDot{6, {9, 3, 3, 3, 3, 3}, 24};
+  switch (s) {
+  case TPenStyle::psDash:
+    return &dash;
+  case TPenStyle::psDot:
+    return &dot;
+  case TPenStyle::psDashDot:
+    return &dashDot;
+  case TPenStyle::psDashDotDot:
+    return &dashDotDot;
+  default:
+    return nullptr;
+  }
+}
+} // namespace
+
 void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
   if (FPen.Style() == TPenStyle::psClear) {
     p.setPen(Qt::NoPen);
@@ -132,23 +158,9 @@ void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
       // One-pixel cosmetic pen with flat caps: lines stop short of their end pixel.
       pen.setWidth(0);
       pen.setCapStyle(Qt::FlatCap);
-      // The dash lengths of the classic cosmetic pens, in pixels.
-      switch (FPen.Style()) {
-      case TPenStyle::psDash:
-        pen.setDashPattern({18, 6});
-        break;
-      case TPenStyle::psDot:
-        pen.setDashPattern({3, 3});
-        break;
-      case TPenStyle::psDashDot:
-        pen.setDashPattern({9, 6, 3, 6});
-        break;
-      case TPenStyle::psDashDotDot:
-        pen.setDashPattern({9, 3, 3, 3, 3, 3});
-        break;
-      default:
-        break;
-      }
+      // The figures Qt outlines get the same dashes as the lines stepped here.
+      if (const TDash *d = DashOf(FPen.Style()))
+        pen.setDashPattern(QList<qreal>(d->len, d->len + d->count));
     } else {
       // Wide pens are solid with round ends.
       pen.setWidth(w);
@@ -202,28 +214,6 @@ void TCanvas::DrawSegment(QPainter &p, TPoint a, TPoint b) {
 
 namespace {
 
-// Dash patterns of the one-pixel pen (on, off, on, off, ...), in pixels.
-struct TDash {
-  int count;
-  int len[6];
-  int period;
-};
-const TDash *DashOf(TPenStyle s) {
-  static const TDash dash{2, {18, 6}, 24}, dot{2, {3, 3}, 6}, dashDot{4, {9, 6, 3, 6}, 24},
-      dashDotDot{6, {9, 3, 3, 3, 3, 3}, 24};
-  switch (s) {
-  case TPenStyle::psDash:
-    return &dash;
-  case TPenStyle::psDot:
-    return &dot;
-  case TPenStyle::psDashDot:
-    return &dashDot;
-  case TPenStyle::psDashDotDot:
-    return &dashDotDot;
-  default:
-    return nullptr;
-  }
-}
 bool DashOn(const TDash &d, int64_t phase) {
   int pos = static_cast<int>(phase % d.period);
   for (int k = 0; k < d.count; ++k) {
