@@ -214,6 +214,12 @@ void TCanvas::DrawSegment(QPainter &p, TPoint a, TPoint b) {
 
 namespace {
 
+// A pixel the pen paints over Screen: the ink itself, or in not-XOR mode
+// NOT (screen XOR ink), which drawing a second time undoes.
+inline QRgb PenPixel(QRgb Screen, QRgb Ink, bool NotXor) {
+  return NotXor ? (0xFF000000u | (~(Screen ^ Ink) & 0x00FFFFFFu)) : Ink;
+}
+
 bool DashOn(const TDash &d, int64_t phase) {
   int pos = static_cast<int>(phase % d.period);
   for (int k = 0; k < d.count; ++k) {
@@ -334,7 +340,7 @@ void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t 
       const int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
       if (FBits) {
         QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
-        *px = notXor ? (0xFF000000u | (~(*px ^ ink) & 0x00FFFFFFu)) : ink;
+        *px = PenPixel(*px, ink, notXor);
       } else {
         fallback.emplace_back(x, y);
       }
@@ -539,7 +545,7 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
       const int64_t x = int64_t(r.left()) + o.x(), y = int64_t(r.top()) + o.y();
       if (x < 0 || y < 0 || x >= iw || y >= ih) continue;
       QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
-      *px = notXor ? (0xFF000000u | (~(*px ^ ink) & 0x00FFFFFFu)) : ink;
+      *px = PenPixel(*px, ink, notXor);
     }
     return;
   }
