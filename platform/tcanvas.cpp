@@ -196,9 +196,13 @@ static Qt::BrushStyle QtBrushStyle(TBrushStyle s) {
   return Qt::NoBrush;
 }
 
+// Hatch patterns paint their lines only; the gaps stay as they were.
+static QBrush QtBrush(const TBrush &b) {
+  return QBrush(ColorToQColor(b.Color()), QtBrushStyle(b.Style()));
+}
+
 void TCanvas::ApplyBrush(QPainter &p) {
-  // Hatch patterns paint their lines only; the gaps stay as they were.
-  p.setBrush(QBrush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style())));
+  p.setBrush(QtBrush(FBrush));
 }
 
 void TCanvas::DrawSegment(QPainter &p, TPoint a, TPoint b) {
@@ -430,7 +434,7 @@ void TCanvas::Polygon(const TPoint *Points, int Count) {
       minX = std::min(minX, Points[i].X), maxX = std::max(maxX, Points[i].X);
       minY = std::min(minY, Points[i].Y), maxY = std::max(maxY, Points[i].Y);
     }
-    const QBrush brush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style()));
+    const QBrush brush = QtBrush(FBrush);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     constexpr int64_t kSmall = 4096;
     if (int64_t(maxX) - minX <= kSmall && int64_t(maxY) - minY <= kSmall &&
@@ -604,8 +608,7 @@ void TCanvas::FillRect(const TRect &R) {
     return;
   }
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->fillRect(QRect(int(l), int(t), int(r - l), int(b - t)),
-              QBrush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style())));
+  p->fillRect(QRect(int(l), int(t), int(r - l), int(b - t)), QtBrush(FBrush));
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text) {
