@@ -50,14 +50,8 @@ int TFont::PixelHeight() const {
 }
 
 void TFont::Assign(const TFont &Source) {
-  if (this == &Source) return;
-  FName = Source.FName;
-  FSize = Source.FSize;
-  FColor = Source.FColor;
-  FStyle = Source.FStyle;
-  FCharset = Source.FCharset;
-  FQFont = Source.FQFont;
-  FMetrics = Source.FMetrics;
+  // Every member is copied, the built Qt font and its metrics included.
+  *this = Source;
 }
 
 void TFont::Rebuild() {
