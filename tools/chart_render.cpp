@@ -87,8 +87,7 @@ TRenderOptions ParseRender(const std::vector<std::string> &Args) {
 
 int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   const TRenderOptions r = ParseRender(Args);
-  const TCalendarDate first = WindowStartDate(r.Start, r.Period);
-  if (!IsValidDate(first)) throw UsageError("--start: the window would begin before 01.01.0001");
+  const TCalendarDate first = WindowFirstDate(r.Start, r.Period);
 
   // The picture needs no screen; the offscreen platform draws the same pixels.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
