@@ -50,14 +50,8 @@ int TFont::PixelHeight() const {
 }
 
 void TFont::Assign(const TFont &Source) {
-  if (this == &Source) return;
-  FName = Source.FName;
-  FSize = Source.FSize;
-  FColor = Source.FColor;
-  FStyle = Source.FStyle;
-  FCharset = Source.FCharset;
-  FQFont = Source.FQFont;
-  FMetrics = Source.FMetrics;
+  // Every member is copied, the built Qt font and its metrics included.
+  *this = Source;
 }
 
 void TFont::Rebuild() {
@@ -122,6 +116,32 @@ QPainter *TCanvas::Painter() {
   return FPainter.get();
 }
 
+namespace {
+
+// Dash patterns of the one-pixel pen (on, off, on, off, ...), in pixels.
+struct TDash {
+  int count;
+  int len[6];
+  int period;
+};
+const TDash *DashOf(TPenStyle s) {
+  static const TDash dash{2, {18, 6}, 24}, dot{2, {3, 3}, 6}, dashDot{4, {9, 6, 3, 6}, 24},
+      dashDotDot{6, {9, 3, 3, 3, 3, 3}, 24};
+  switch (s) {
+  case TPenStyle::psDash:
+    return &dash;
+  case TPenStyle::psDot:
+    return &dot;
+  case TPenStyle::psDashDot:
+    return &dashDot;
+  case TPenStyle::psDashDotDot:
+    return &dashDotDot;
+  default:
+    return nullptr;
+  }
+}
+} // namespace
+
 void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
   if (FPen.Style() == TPenStyle::psClear) {
     p.setPen(Qt::NoPen);
@@ -132,23 +152,9 @@ void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
       // One-pixel cosmetic pen with flat caps: lines stop short of their end pixel.
       pen.setWidth(0);
       pen.setCapStyle(Qt::FlatCap);
-      // The dash lengths of the classic cosmetic pens, in pixels.
-      switch (FPen.Style()) {
-      case TPenStyle::psDash:
-        pen.setDashPattern({18, 6});
-        break;
-      case TPenStyle::psDot:
-        pen.setDashPattern({3, 3});
-        break;
-      case TPenStyle::psDashDot:
-        pen.setDashPattern({9, 6, 3, 6});
-        break;
-      case TPenStyle::psDashDotDot:
-        pen.setDashPattern({9, 3, 3, 3, 3, 3});
-        break;
-      default:
-        break;
-      }
+      // The figures Qt outlines get the same dashes as the lines stepped here.
+      if (const TDash *d = DashOf(FPen.Style()))
+        pen.setDashPattern(QList<qreal>(d->len, d->len + d->count));
     } else {
       // Wide pens are solid with round ends.
       pen.setWidth(w);
@@ -184,9 +190,13 @@ static Qt::BrushStyle QtBrushStyle(TBrushStyle s) {
   return Qt::NoBrush;
 }
 
+// Hatch patterns paint their lines only; the gaps stay as they were.
+static QBrush QtBrush(const TBrush &b) {
+  return QBrush(ColorToQColor(b.Color()), QtBrushStyle(b.Style()));
+}
+
 void TCanvas::ApplyBrush(QPainter &p) {
-  // Hatch patterns paint their lines only; the gaps stay as they were.
-  p.setBrush(QBrush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style())));
+  p.setBrush(QtBrush(FBrush));
 }
 
 void TCanvas::DrawSegment(QPainter &p, TPoint a, TPoint b) {
@@ -202,28 +212,12 @@ void TCanvas::DrawSegment(QPainter &p, TPoint a, TPoint b) {
 
 namespace {
 
-// Dash patterns of the one-pixel pen (on, off, on, off, ...), in pixels.
-struct TDash {
-  int count;
-  int len[6];
-  int period;
-};
-const TDash *DashOf(TPenStyle s) {
-  static const TDash dash{2, {18, 6}, 24}, dot{2, {3, 3}, 6}, dashDot{4, {9, 6, 3, 6}, 24},
-      dashDotDot{6, {9, 3, 3, 3, 3, 3}, 24};
-  switch (s) {
-  case TPenStyle::psDash:
-    return &dash;
-  case TPenStyle::psDot:
-    return &dot;
-  case TPenStyle::psDashDot:
-    return &dashDot;
-  case TPenStyle::psDashDotDot:
-    return &dashDotDot;
-  default:
-    return nullptr;
-  }
+// A pixel the pen paints over Screen: the ink itself, or in not-XOR mode
+// NOT (screen XOR ink), which drawing a second time undoes.
+inline QRgb PenPixel(QRgb Screen, QRgb Ink, bool NotXor) {
+  return NotXor ? (0xFF000000u | (~(Screen ^ Ink) & 0x00FFFFFFu)) : Ink;
 }
+
 bool DashOn(const TDash &d, int64_t phase) {
   int pos = static_cast<int>(phase % d.period);
   for (int k = 0; k < d.count; ++k) {
@@ -344,7 +338,7 @@ void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t 
       const int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
       if (FBits) {
         QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
-        *px = notXor ? (0xFF000000u | (~(*px ^ ink) & 0x00FFFFFFu)) : ink;
+        *px = PenPixel(*px, ink, notXor);
       } else {
         fallback.emplace_back(x, y);
       }
@@ -434,7 +428,7 @@ void TCanvas::Polygon(const TPoint *Points, int Count) {
       minX = std::min(minX, Points[i].X), maxX = std::max(maxX, Points[i].X);
       minY = std::min(minY, Points[i].Y), maxY = std::max(maxY, Points[i].Y);
     }
-    const QBrush brush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style()));
+    const QBrush brush = QtBrush(FBrush);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     constexpr int64_t kSmall = 4096;
     if (int64_t(maxX) - minX <= kSmall && int64_t(maxY) - minY <= kSmall &&
@@ -549,7 +543,7 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
       const int64_t x = int64_t(r.left()) + o.x(), y = int64_t(r.top()) + o.y();
       if (x < 0 || y < 0 || x >= iw || y >= ih) continue;
       QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
-      *px = notXor ? (0xFF000000u | (~(*px ^ ink) & 0x00FFFFFFu)) : ink;
+      *px = PenPixel(*px, ink, notXor);
     }
     return;
   }
@@ -608,8 +602,7 @@ void TCanvas::FillRect(const TRect &R) {
     return;
   }
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->fillRect(QRect(int(l), int(t), int(r - l), int(b - t)),
-              QBrush(ColorToQColor(FBrush.Color()), QtBrushStyle(FBrush.Style())));
+  p->fillRect(QRect(int(l), int(t), int(r - l), int(b - t)), QtBrush(FBrush));
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text) {

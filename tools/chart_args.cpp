@@ -66,6 +66,12 @@ int ParseInt(const std::string &Text, const std::string &Option, int Min, int Ma
   return static_cast<int>(v);
 }
 
+TCalendarDate WindowFirstDate(const TCalendarDate &Start, int Period) {
+  const TCalendarDate first = WindowStartDate(Start, Period);
+  if (!IsValidDate(first)) throw UsageError("--start: the window would begin before 01.01.0001");
+  return first;
+}
+
 std::string FormatDate(int32_t Year, int32_t Month, int32_t Day) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", Day, Month, Year);

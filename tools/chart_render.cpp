@@ -11,8 +11,9 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <array>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ struct TRenderOptions {
   TCalendarDate Born;
   TCalendarDate Start;
   int Period = 30;
-  bool Visible[CycleCount] = {true, true, true, false, false, false, false};
+  // The visible cycles when --cycles is given; else the view keeps its own.
+  std::optional<std::array<bool, CycleCount>> Visible;
   bool BW = false;
   int Width = 640;
   int Height = 384;
@@ -31,20 +33,20 @@ struct TRenderOptions {
 };
 
 // "0,1,2": the cycle indexes 0..6 that are visible; an empty list shows none.
-void ParseCycles(const std::string &Text, bool (&Visible)[CycleCount]) {
-  for (bool &v : Visible)
-    v = false;
-  if (Text.empty()) return;
+std::array<bool, CycleCount> ParseCycles(const std::string &Text) {
+  std::array<bool, CycleCount> visible{};
+  if (Text.empty()) return visible;
   size_t pos = 0;
   while (true) {
     const size_t comma = Text.find(',', pos);
     const std::string item = Text.substr(pos, comma == std::string::npos ? comma : comma - pos);
     if (item.size() != 1 || item[0] < '0' || item[0] >= '0' + CycleCount)
       throw UsageError("--cycles: \"" + item + "\" is not a cycle index (0 to 6)");
-    Visible[item[0] - '0'] = true;
+    visible[item[0] - '0'] = true;
     if (comma == std::string::npos) break;
     pos = comma + 1;
   }
+  return visible;
 }
 
 // "WxH", each 1 to 4096 pixels.
@@ -72,7 +74,7 @@ TRenderOptions ParseRender(const std::vector<std::string> &Args) {
   r.Born = ParseDate(opt["--born"], "--born");
   r.Start = ParseDate(opt["--start"], "--start");
   if (opt.count("--period")) r.Period = ParseInt(opt["--period"], "--period", 1, 366);
-  if (opt.count("--cycles")) ParseCycles(opt["--cycles"], r.Visible);
+  if (opt.count("--cycles")) r.Visible = ParseCycles(opt["--cycles"]);
   r.BW = opt.count("--bw") != 0;
   if (opt.count("--size")) ParseSize(opt["--size"], r.Width, r.Height);
   r.Output = opt["--output"];
@@ -85,8 +87,7 @@ TRenderOptions ParseRender(const std::vector<std::string> &Args) {
 
 int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   const TRenderOptions r = ParseRender(Args);
-  const TCalendarDate first = WindowStartDate(r.Start, r.Period);
-  if (!IsValidDate(first)) throw UsageError("--start: the window would begin before 01.01.0001");
+  const TCalendarDate first = WindowFirstDate(r.Start, r.Period);
 
   // The picture needs no screen; the offscreen platform draws the same pixels.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -98,8 +99,9 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   TStdPanel *panel = view.Panel();
   panel->resize(r.Width, r.Height);
   panel->SetBWColors(r.BW);
-  for (int i = 0; i < CycleCount; ++i)
-    view.FBioLines[i]->SetVisible(r.Visible[i]);
+  if (r.Visible)
+    for (int i = 0; i < CycleCount; ++i)
+      view.FBioLines[i]->SetVisible((*r.Visible)[i]);
 
   // As the main window does: the window starts half the period before the
   // start date, which is the highlighted day. The first paint writes the day

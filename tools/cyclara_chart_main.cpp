@@ -35,8 +35,7 @@ int Table(const std::vector<std::string> &args) {
   const TCalendarDate start = ParseDate(opt["--start"], "--start");
   const int period = opt.count("--period") ? ParseInt(opt["--period"], "--period", 1, 366) : 30;
 
-  const TCalendarDate first = WindowStartDate(start, period);
-  if (!IsValidDate(first)) throw UsageError("--start: the window would begin before 01.01.0001");
+  const TCalendarDate first = WindowFirstDate(start, period);
   const int32_t birthNumber = EncodeDayNumber(born.Year, born.Month, born.Day);
   const int32_t startNumber = EncodeDayNumber(first.Year, first.Month, first.Day);
 
