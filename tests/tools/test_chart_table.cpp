@@ -1,41 +1,16 @@
 // cyclara-chart table, run as a process: its output and exit status.
+#include "tests/common/run_process.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result RunChart(const std::string &args) {
-  // Each run gets its own file: ctest runs the cases of this file in parallel.
-  std::string errFile = ::testing::TempDir() + "cyclara-chart-err-XXXXXX";
-  close(mkstemp(errFile.data()));
-  const std::string cmd = std::string(CYCLARA_BIN_DIR) + "/cyclara-chart " + args + " 2>" + errFile;
-  Result r;
-  FILE *p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-    r.out.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  if (FILE *e = fopen(errFile.c_str(), "r")) {
-    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0)
-      r.err.append(buf.data(), n);
-    fclose(e);
-  }
-  unlink(errFile.c_str());
-  return r;
+TProcessResult RunChart(const std::string &args) {
+  return RunProcess(std::string(CYCLARA_BIN_DIR) + "/cyclara-chart " + args);
 }
 
 std::vector<std::string> Lines(const std::string &s) {
@@ -47,10 +22,10 @@ std::vector<std::string> Lines(const std::string &s) {
 }
 
 TEST(ChartTable, PrintsHeaderAndOneRowPerDayOfTheWindow) {
-  const Result r = RunChart("table --born 13.01.1969 --start 04.03.2002");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  const auto lines = Lines(r.out);
+  const TProcessResult r = RunChart("table --born 13.01.1969 --start 04.03.2002");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const auto lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 32u);
   EXPECT_EQ(
       lines[0],
@@ -61,17 +36,17 @@ TEST(ChartTable, PrintsHeaderAndOneRowPerDayOfTheWindow) {
 }
 
 TEST(ChartTable, OddPeriodAndYearEndLabels) {
-  const Result odd = RunChart("table --born 13.01.1969 --start 04.03.2002 --period 25");
-  ASSERT_EQ(odd.status, 0);
-  auto lines = Lines(odd.out);
+  const TProcessResult odd = RunChart("table --born 13.01.1969 --start 04.03.2002 --period 25");
+  ASSERT_EQ(odd.Status, 0);
+  auto lines = Lines(odd.Out);
   ASSERT_EQ(lines.size(), 27u);
   EXPECT_EQ(lines[1].substr(0, 12), "0,19.02.2002");
 
   // Across the end of 2000 (a leap year) the day axis repeats the shared
   // number's date: 31.12.2000 and 01.01.2001 have one number.
-  const Result ye = RunChart("table --born 01.01.1990 --start 01.01.2001 --period 4");
-  ASSERT_EQ(ye.status, 0);
-  lines = Lines(ye.out);
+  const TProcessResult ye = RunChart("table --born 01.01.1990 --start 01.01.2001 --period 4");
+  ASSERT_EQ(ye.Status, 0);
+  lines = Lines(ye.Out);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1].substr(0, 12), "0,30.12.2000");
   EXPECT_EQ(lines[2].substr(0, 12), "1,01.01.2001");
@@ -92,18 +67,18 @@ TEST(ChartTable, BadInputIsOneLineOnStandardErrorAndStatusTwo) {
       "",
   };
   for (const char *args : cases) {
-    const Result r = RunChart(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_EQ(r.out, "") << args;
-    const auto errLines = Lines(r.err);
-    EXPECT_EQ(errLines.size(), 1u) << args << ": " << r.err;
+    const TProcessResult r = RunChart(args);
+    EXPECT_EQ(r.Status, 2) << args;
+    EXPECT_EQ(r.Out, "") << args;
+    const auto errLines = Lines(r.Err);
+    EXPECT_EQ(errLines.size(), 1u) << args << ": " << r.Err;
   }
 }
 
 TEST(ChartTable, HelpPrintsUsage) {
-  const Result r = RunChart("--help");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("usage: cyclara-chart table"), std::string::npos);
+  const TProcessResult r = RunChart("--help");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_NE(r.Out.find("usage: cyclara-chart table"), std::string::npos);
 }
 
 } // namespace
