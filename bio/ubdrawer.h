@@ -39,10 +39,10 @@ inline constexpr std::array<TCycleInfo, CycleCount> Cycles = {{
 double BioCycleValue(double Index, double Age, double Period);
 
 // Refills Points with Days + 1 samples (none when Days is negative): point i
-// is (i, value of day i) with flag 1, the age being StartNumber - BirthNumber
-// on the day-number scale. CyclePeriod records the period sampled.
-void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t BirthNumber, int32_t StartNumber,
-               int32_t Period, int32_t Days);
+// is (i, value of day i) with flag 1. Age is the age in days of the window's
+// first day, its true distance from the birth date (DaysBetween), negative
+// for a window before the birth. CyclePeriod records the period sampled.
+void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t Age, int32_t Period, int32_t Days);
 
 // ---------------------------------------------------------------------------
 // The biorhythm chart's drawers and the view that assembles them.
@@ -62,7 +62,9 @@ constexpr TColor BioNavy = 0x800000;   // the highlighted column's edges
 // zero line, the line that separates the curves (y -10..10) from the date
 // band below y = -11, one vertical line per day boundary, the day-of-month
 // numbers, a month label and a purple line where a month begins, and the
-// highlighted column of the day FMark* with navy edges. The view writes the
+// highlighted column of the day FMark* with navy edges. Day i is the true
+// calendar date i days after FStart* (AddDays), so the labels run through
+// year ends and leap days without a gap or a repeat. The view writes the
 // seven fields directly before every paint.
 //
 // Only the font size is chosen here; the labels take the face and colour that
@@ -96,10 +98,11 @@ public:
   static double CycleValue(double Index, double Age, double Period) {
     return BioCycleValue(Index, Age, Period);
   }
-  // Refills Points with Days + 1 samples of the cycle of Period days and
-  // records Period in FCyclePeriod (see BioSample).
-  void Sample(int32_t BirthNumber, int32_t StartNumber, int32_t Period, int32_t Days) {
-    BioSample(Points(), FCyclePeriod, BirthNumber, StartNumber, Period, Days);
+  // Refills Points with Days + 1 samples of the cycle of Period days for a
+  // window whose first day has the age Age, and records Period in
+  // FCyclePeriod (see BioSample).
+  void Sample(int32_t Age, int32_t Period, int32_t Days) {
+    BioSample(Points(), FCyclePeriod, Age, Period, Days);
   }
 
   bool ShowZeroCrossings = true;

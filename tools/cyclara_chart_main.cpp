@@ -2,7 +2,7 @@
 //   table  prints the chart's samples as CSV.
 //   render draws the main window's chart into an image file (chart_render.cpp).
 #include "bio/ubdrawer.h"
-#include "bio/udate.h"
+#include "bio/uwindow.h"
 #include "tools/chart_args.h"
 
 #include <cstdio>
@@ -36,13 +36,12 @@ int Table(const std::vector<std::string> &args) {
   const int period = opt.count("--period") ? ParseInt(opt["--period"], "--period", 1, 366) : 30;
 
   const TCalendarDate first = WindowFirstDate(start, period);
-  const int32_t birthNumber = EncodeDayNumber(born.Year, born.Month, born.Day);
-  const int32_t startNumber = EncodeDayNumber(first.Year, first.Month, first.Day);
+  const int32_t age = DaysBetween(born, first);
 
   std::vector<TPoints> curves(CycleCount);
   for (int c = 0; c < CycleCount; ++c) {
     int32_t cyclePeriod = 0;
-    BioSample(curves[c], cyclePeriod, birthNumber, startNumber, Cycles[c].Period, period);
+    BioSample(curves[c], cyclePeriod, age, Cycles[c].Period, period);
   }
 
   std::string out = "day,date";
@@ -51,8 +50,7 @@ int Table(const std::vector<std::string> &args) {
   out += "\n";
   char buf[64];
   for (int i = 0; i <= period; ++i) {
-    int32_t y, m, d;
-    DecodeDayNumber(startNumber + i, y, m, d);
+    const auto [y, m, d] = AddDays(first, i);
     out += std::to_string(i) + "," + FormatDate(y, m, d);
     for (auto &c : curves) {
       std::snprintf(buf, sizeof buf, ",%.6f", c.GetY(i));
