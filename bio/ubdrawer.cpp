@@ -215,18 +215,18 @@ namespace {
 struct TCurveSetting {
   TColor LineColor;
   int32_t MarkerStyle;
-  bool Visible;
 };
 
-// Indexed as the cycle table; the names come from there.
+// Indexed as the cycle table; the names and which curves are visible at
+// start-up (the first three) come from there.
 constexpr TCurveSetting CurveSettings[CycleCount] = {
-    {0xFF0000, msSquare, true},         // Physical: blue
-    {0x0000FF, msCircle, true},         // Sensitivity: red
-    {0x008000, msDiagCross, true},      // Intellectual: green
-    {0x000080, msTriangleRight, false}, // Intuitional: maroon
-    {0x800080, msTriangleUp, false},    // Aesthetic: purple
-    {0x808000, msTriangleDown, false},  // Self-awareness: teal
-    {0x800000, msFilledSquare, false},  // Spiritual: navy
+    {0xFF0000, msSquare},        // Physical: blue
+    {0x0000FF, msCircle},        // Sensitivity: red
+    {0x008000, msDiagCross},     // Intellectual: green
+    {0x000080, msTriangleRight}, // Intuitional: maroon
+    {0x800080, msTriangleUp},    // Aesthetic: purple
+    {0x808000, msTriangleDown},  // Self-awareness: teal
+    {0x800000, msFilledSquare},  // Spiritual: navy
 };
 
 constexpr int PanelHelpContext = 1005;
@@ -268,7 +268,7 @@ TMainBio::TMainBio(QWidget *HostPanel) {
     auto *curve = new TBioLineDrawer(panel);
     curve->SetLineColor(CurveSettings[i].LineColor);
     curve->SetMarkerStyle(CurveSettings[i].MarkerStyle);
-    curve->SetVisible(CurveSettings[i].Visible);
+    curve->SetVisible(DefaultVisibleCycles[i]);
     FBioLines[i] = curve;
     panel->Drawers().Add(curve);
     FLegend->AddCurve(curve, QString::fromLatin1(Cycles[i].Name));

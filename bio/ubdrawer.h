@@ -1,9 +1,9 @@
 #pragma once
-// The biorhythm engine's cycle table and curve sampling, the drawers of the
-// biorhythm chart and the view TMainBio that assembles them in a plot panel.
-// Seven cycles, each a sine wave of amplitude 10 whose phase is the age in
-// days; the curve drawer TBioLineDrawer carries the sampling as its
-// CycleValue and Sample.
+// The biorhythm engine's curve sampling, the drawers of the biorhythm chart
+// and the view TMainBio that assembles them in a plot panel. The seven
+// cycles are those of the cycle table (ucycles); the curve drawer
+// TBioLineDrawer carries the sampling as its CycleValue and Sample.
+#include "bio/ucycles.h"
 #include "chart/uline.h"
 #include "chart/uotherpanels.h"
 #include "chart/upoints.h"
@@ -15,25 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-constexpr int32_t CycleCount = 7;
-
-struct TCycleInfo {
-  int32_t Period;         // 23 + 5 * index days
-  const char *Name;       // the name in the legend
-  const char *DialogText; // the item of the visible-cycles dialog
-};
-
-// Indexed 0..6; the index is also the curve's place in the view's array.
-inline constexpr std::array<TCycleInfo, CycleCount> Cycles = {{
-    {23, "Physical", "23 Day: Physical"},
-    {28, "Sensitivity", "28 Day: Sensetivity"},
-    {33, "Intellectual", "33 Day: Intellectual"},
-    {38, "Intuitional", "38 Day: Intuitional"},
-    {43, "Aesthetic", "43 Day: Aesthetic"},
-    {48, "Self-awareness", "48 Day: Self-awareness"},
-    {53, "Spiritual", "53 Day: Spiritual"},
-}};
 
 // The value of a cycle on day Index of the window: 10 * sin((Age + Index) / (Period / 2pi)).
 double BioCycleValue(double Index, double Age, double Period);

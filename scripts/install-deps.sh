@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev
-  liblz4-dev zlib1g-dev
+  liblz4-dev zlib1g-dev libical-dev
   fonts-liberation xvfb x11-apps xauth imagemagick xdotool
 )
 
