@@ -4,15 +4,14 @@
 #include "bio/ubdrawer.h"
 #include "bio/uwindow.h"
 #include "tools/chart_args.h"
+#include "tools/chart_output.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QWidget>
 
-#include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,30 +23,13 @@ struct TRenderOptions {
   TCalendarDate Start;
   int Period = 30;
   // The visible cycles when --cycles is given; else the view keeps its own.
-  std::optional<std::array<bool, CycleCount>> Visible;
+  std::optional<TCycleSet> Visible;
   bool BW = false;
   int Width = 640;
   int Height = 384;
   std::string Output;
   const char *Format = "PNG";
 };
-
-// "0,1,2": the cycle indexes 0..6 that are visible; an empty list shows none.
-std::array<bool, CycleCount> ParseCycles(const std::string &Text) {
-  std::array<bool, CycleCount> visible{};
-  if (Text.empty()) return visible;
-  size_t pos = 0;
-  while (true) {
-    const size_t comma = Text.find(',', pos);
-    const std::string item = Text.substr(pos, comma == std::string::npos ? comma : comma - pos);
-    if (item.size() != 1 || item[0] < '0' || item[0] >= '0' + CycleCount)
-      throw UsageError("--cycles: \"" + item + "\" is not a cycle index (0 to 6)");
-    visible[item[0] - '0'] = true;
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
-  return visible;
-}
 
 // "WxH", each 1 to 4096 pixels.
 void ParseSize(const std::string &Text, int &Width, int &Height) {
@@ -112,11 +94,11 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   panel->Redraw();
 
   const QImage image = panel->ScreenImage().convertToFormat(QImage::Format_RGB32);
-  QSaveFile file(QString::fromStdString(r.Output));
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, r.Format) || !file.commit()) {
-    std::fprintf(stderr, "cyclara-chart: cannot write %s: %s\n", r.Output.c_str(),
-                 file.errorString().toLocal8Bit().constData());
-    return 1;
-  }
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, r.Format))
+    throw WriteError("cannot write " + r.Output + ": the picture could not be encoded");
+  WriteOutputFiles({{r.Output, encoded.toStdString()}});
   return 0;
 }
