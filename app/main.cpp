@@ -7,6 +7,7 @@
 #include "app/umaintenance.h"
 #include "app/umessage.h"
 #include "app/uregdata.h"
+#include "app/ureportcmd.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
 #include "bio/ubdrawer.h"
@@ -261,6 +262,8 @@ void TFMain::BuildMenus() {
   DisplayCompatibilityReport1 =
       item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
            &TFMain::DisplayCompatibilityReport1Click);
+  ExportCriticalDays1 = item(Biorhythm1, "ExportCriticalDays1", "Export Critical Days...",
+                             &TFMain::ExportCriticalDays1Click);
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
 
@@ -441,8 +444,18 @@ void TFMain::PrintPreview1Click(bool) {}
 void TFMain::Copytoclipboard1Click() {}
 // Display Report...: the reports' command.
 void TFMain::New1Click() {}
-// Display Compatibility Report...: the reports' command.
-void TFMain::DisplayCompatibilityReport1Click() {}
+// Display Compatibility Report...: asks for the partner's birth date, then
+// shows the report.
+void TFMain::DisplayCompatibilityReport1Click() {
+  CompatibilityReportCommand(this, *FSettings, DateBorn->date(), DateBorn->minimumDate(),
+                             DateBorn->maximumDate());
+}
+// Export Critical Days...: the critical days of the year from the start date,
+// on the visible cycles, into an iCalendar file.
+void TFMain::ExportCriticalDays1Click() {
+  const TChartRequest r = CurrentChartRequest();
+  ExportCriticalDaysCommand(this, r.Birth, r.Mark, VisibleCycles(*FBio));
+}
 // Manager...: the birth-date list's command.
 void TFMain::fpbutClick() {}
 

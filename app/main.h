@@ -92,7 +92,7 @@ public:
 
   QMenu *File1, *SaveAs1, *PrintPreview1, *Edit1, *Biorhythm1, *Help1, *Maintenance1, *Debug1;
   QAction *SaveAsPNG, *SaveAsBMP, *SaveAsJPG, *PrintBW, *PrintColor, *Print1, *Exit1;
-  QAction *Copytoclipboard1, *New1, *DisplayCompatibilityReport1, *Customize1;
+  QAction *Copytoclipboard1, *New1, *DisplayCompatibilityReport1, *ExportCriticalDays1, *Customize1;
   QAction *HowToUseHelp1, *BiorythmUnderstanging1, *VisitHomepage1, *About1;
   QAction *CreateHelp1, *TestRun1, *DateTester1;
 
@@ -122,6 +122,7 @@ public slots:
   void Copytoclipboard1Click();
   void New1Click();
   void DisplayCompatibilityReport1Click();
+  void ExportCriticalDays1Click();
   void fpbutClick();
   void HowToUseHelp1Click();
   void BiorythmUnderstanging1Click();

@@ -1,0 +1,89 @@
+#include "app/fcompat.h"
+
+#include "app/ufonts.h"
+#include "app/uformats.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+
+// Every control: position in the client area and size. The space right of
+// the date field is kept for picking the partner from the birth-date list.
+struct TPlace {
+  const char *Name;
+  int X, Y, W, H;
+};
+constexpr TPlace Layout[] = {
+    {"DatePartner", 16, 16, 105, 21},
+    {"Button1", 48, 52, 75, 25},
+    {"Button2", 136, 52, 75, 25},
+};
+constexpr int ClientWidth = 258;
+constexpr int ClientHeight = 108;
+constexpr int StatusHeight = 20;
+
+} // namespace
+
+TFCompat::TFCompat(QWidget *Owner)
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setObjectName("FCompat");
+  setWindowTitle("Compatibility Report Settings");
+  setFont(ShellFont(11));
+  setFixedSize(ClientWidth, ClientHeight);
+  setModal(true);
+
+  DatePartner = new QDateEdit(this);
+  DatePartner->setObjectName("DatePartner");
+  DatePartner->setDisplayFormat(TFormatSettings::ShortDateFormat);
+  DatePartner->setCalendarPopup(true);
+  DatePartner->calendarWidget()->setWindowTitle("Date");
+
+  Button1 = new QPushButton("Ok", this);
+  Button1->setObjectName("Button1");
+  Button1->setDefault(true);
+  Button2 = new QPushButton("Cancel", this);
+  Button2->setObjectName("Button2");
+  Button2->setAutoDefault(false);
+
+  for (const TPlace &place : Layout)
+    findChild<QWidget *>(place.Name, Qt::FindDirectChildrenOnly)
+        ->setGeometry(place.X, place.Y, place.W, place.H);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
+  auto *status = new QLabel("Enter your partner's birth date!", StatusBar1);
+  status->setObjectName("StatusText");
+  StatusBar1->addWidget(status, 1);
+
+  connect(Button1, &QPushButton::clicked, this, &TFCompat::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TFCompat::Button2Click);
+  connect(DatePartner, &QDateEdit::dateChanged, this, &TFCompat::DatePartnerChanged);
+  DatePartner->setFocus();
+}
+
+QDate TFCompat::PartnerDate() const {
+  return DatePartner->date();
+}
+
+void TFCompat::SetPartnerDate(const QDate &Date) {
+  DatePartner->setDate(Date);
+}
+
+void TFCompat::Button1Click() {
+  accept();
+}
+
+void TFCompat::Button2Click() {
+  reject();
+}
+
+void TFCompat::DatePartnerChanged() {
+  PartnerName.clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// TFCompat: the dialog "Compatibility Report Settings", which asks for the
+// partner's birth date before the compatibility report is shown. "Ok"
+// accepts the date, "Cancel" (and Escape) drops it; the status bar says what
+// is asked.
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+class TFCompat : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFCompat(QWidget *Owner);
+
+  QDate PartnerDate() const;
+  void SetPartnerDate(const QDate &Date);
+
+  // The partner's name when the date was taken from the birth-date list;
+  // empty when it was entered by hand. The report shows it beside the date.
+  QString PartnerName;
+
+  QDateEdit *DatePartner;
+  QPushButton *Button1; // "Ok"
+  QPushButton *Button2; // "Cancel"
+  QStatusBar *StatusBar1;
+
+private slots:
+  void Button1Click();
+  void Button2Click();
+  // A date changed in the field is no longer the one taken from the list.
+  void DatePartnerChanged();
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The main window's report commands: the 30-day report, the compatibility
+// report and the export of the critical days. The rules and the pages come
+// from the reports library; this unit asks the user, reads and writes the
+// files and shows the pages.
+#include "bio/ucycles.h"
+#include "bio/uwindow.h"
+
+#include <QDate>
+#include <QString>
+
+class QWidget;
+class TMainBio;
+class TRegData;
+
+// The cycles the chart shows: the reports rate the days on these.
+TCycleSet VisibleCycles(const TMainBio &Bio);
+
+// The date of a stored day number ("LBorn", "LPartner"); Fallback for a
+// missing value (<= 0) and for one that decodes to no date between Min and
+// Max (a value edited by hand).
+QDate StoredDate(int32_t Number, const QDate &Fallback, const QDate &Min, const QDate &Max);
+
+// "LPartner": the partner's birth date of the last compatibility report, as a
+// day number like "LBorn".
+inline constexpr const char *PartnerSetting = "LPartner";
+void WritePartnerDate(TRegData &Settings, const QDate &Date);
+
+// Display Compatibility Report...: the dialog "Compatibility Report
+// Settings" asks for the partner's birth date, starting from the one of the
+// last report ("LPartner"; Born when there is none, or one outside Min..Max).
+// Ok stores the date and shows the report; Cancel shows nothing.
+void CompatibilityReportCommand(QWidget *Owner, TRegData &Settings, const QDate &Born,
+                                const QDate &Min, const QDate &Max);
+
+// Writes the critical days of the CalendarExportDays days from Start for a
+// birth on Born, rated on Cycles, as an iCalendar file at Path. The file is
+// written through a temporary file and renamed into place, so a failure
+// leaves an existing file as it was and no partial one. Returns "" when it
+// worked, else the reason.
+QString ExportCriticalDays(const QString &Path, const TCalendarDate &Born,
+                           const TCalendarDate &Start, const TCycleSet &Cycles);
+
+// Export Critical Days...: asks for the file with a save dialog and exports;
+// a failure is shown in a message box naming the file and the reason.
+void ExportCriticalDaysCommand(QWidget *Owner, const TCalendarDate &Born,
+                               const TCalendarDate &Start, const TCycleSet &Cycles);
