@@ -66,7 +66,8 @@ TEST(Resources, ReportAndHelpArchivesHoldTheirPages) {
       {"bioreport", {"report\\report.html", "report\\report2.html"}},
       {"biohelp",
        {"biohelp\\biorhythms.html", "biohelp\\chart.html", "biohelp\\contexts.txt",
-        "biohelp\\help.css", "biohelp\\help.html", "biohelp\\index.html"}}};
+        "biohelp\\help.css", "biohelp\\help.html", "biohelp\\index.html",
+        "biohelp\\reports.html"}}};
   for (const auto &w : wants) {
     auto s = OpenRawResource(w.Resource);
     ASSERT_TRUE(s) << w.Resource;

@@ -2,7 +2,7 @@
 // hand-worked days, the page and calendar files they write, and their
 // answers to bad command lines and unwritable files.
 #include "reports/ureportpage.h"
-#include "tests/common/run_process.h"
+#include "tests/tools/chart_process.h"
 
 #include <libical/ical.h>
 
@@ -17,18 +17,6 @@
 #include <vector>
 
 namespace {
-
-TProcessResult RunChart(const std::string &Args) {
-  return RunProcess(std::string(CYCLARA_BIN_DIR) + "/cyclara-chart " + Args);
-}
-
-std::vector<std::string> Lines(const std::string &S) {
-  std::vector<std::string> out;
-  std::istringstream in(S);
-  for (std::string l; std::getline(in, l);)
-    out.push_back(l);
-  return out;
-}
 
 std::string ReadFile(const std::string &Path) {
   std::ifstream in(Path, std::ios::binary);

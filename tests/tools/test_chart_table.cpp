@@ -1,25 +1,12 @@
 // cyclara-chart table, run as a process: its output and exit status.
-#include "tests/common/run_process.h"
+#include "tests/tools/chart_process.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-TProcessResult RunChart(const std::string &args) {
-  return RunProcess(std::string(CYCLARA_BIN_DIR) + "/cyclara-chart " + args);
-}
-
-std::vector<std::string> Lines(const std::string &s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  for (std::string l; std::getline(in, l);)
-    out.push_back(l);
-  return out;
-}
 
 TEST(ChartTable, PrintsHeaderAndOneRowPerDayOfTheWindow) {
   const TProcessResult r = RunChart("table --born 13.01.1969 --start 04.03.2002");
