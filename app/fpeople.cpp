@@ -12,9 +12,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
@@ -147,9 +147,14 @@ TFPeople::TFPeople(QWidget *Owner, TPeopleStore &Store, TRegData &Settings,
   FLoadProblems = read.Problems;
   for (const TPerson &person : read.People)
     PeopleList->addTopLevelItem(new TPersonItem(person, Collation));
-  // The list shows the stored order until a header is clicked.
-  PeopleList->header()->setSortIndicator(-1, Qt::AscendingOrder);
-  PeopleList->setSortingEnabled(true);
+  // The list shows the stored order until a header is clicked; from then on
+  // it sorts, and new rows take their place in the order.
+  QHeaderView *header = PeopleList->header();
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  header->setSortIndicatorShown(true);
+  header->setSectionsClickable(true);
+  connect(header, &QHeaderView::sortIndicatorChanged, this,
+          [this] { PeopleList->setSortingEnabled(true); });
   if (PeopleList->topLevelItemCount() > 0) PeopleList->setCurrentItem(PeopleList->topLevelItem(0));
   PeopleList->setFocus();
   SelectionChanged();
@@ -161,9 +166,7 @@ TFPeople::TFPeople(QWidget *Owner, TPeopleStore &Store, TRegData &Settings,
   else
     resize(DefaultWidth, DefaultHeight);
 
-  auto *remove = new QShortcut(QKeySequence::Delete, PeopleList);
-  remove->setContext(Qt::WidgetShortcut);
-  connect(remove, &QShortcut::activated, this, &TFPeople::RemoveButClick);
+  PeopleList->installEventFilter(this);
   connect(PeopleList, &QTreeWidget::itemDoubleClicked, this, &TFPeople::PeopleListDblClick);
   connect(PeopleList, &QTreeWidget::itemSelectionChanged, this, &TFPeople::SelectionChanged);
   connect(AddBut, &QPushButton::clicked, this, &TFPeople::AddButClick);
@@ -199,6 +202,16 @@ void TFPeople::ReportLoadProblems() {
                       "aside to %3.damaged-YYYYMMDD-HHMMSS (the date and time of the "
                       "move) in the same folder.")
                   .arg(QDir::toNativeSeparators(FStore.FilePath()), Listed(FLoadProblems), name));
+}
+
+bool TFPeople::eventFilter(QObject *Watched, QEvent *Event) {
+  // Delete in the list removes the selected rows.
+  if (Watched == PeopleList && Event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(Event)->matches(QKeySequence::Delete)) {
+    RemoveButClick();
+    return true;
+  }
+  return QDialog::eventFilter(Watched, Event);
 }
 
 void TFPeople::done(int Result) {

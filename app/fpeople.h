@@ -64,6 +64,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *Event) override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private slots:
   void AddButClick();
