@@ -50,6 +50,14 @@ inline TPeople AwkwardPeople() {
   };
 }
 
-inline std::ostream &operator<<(std::ostream &Out, const TPerson &Person) {
-  return Out << Person.Name.toStdString() << " " << Person.Born.toString(Qt::ISODate).toStdString();
+// How failures print texts, dates and people: as text, not as the bytes of
+// the object. (Every test of this executable includes this header.)
+inline void PrintTo(const QString &Text, std::ostream *Out) {
+  *Out << '"' << Text.toStdString() << '"';
+}
+inline void PrintTo(const QDate &Date, std::ostream *Out) {
+  *Out << (Date.isValid() ? Date.toString(Qt::ISODate).toStdString() : "invalid date");
+}
+inline void PrintTo(const TPerson &Person, std::ostream *Out) {
+  *Out << Person.Name.toStdString() << " " << Person.Born.toString(Qt::ISODate).toStdString();
 }

@@ -184,7 +184,7 @@ TEST_F(Store, FilesThatAreNoListAtAllAreKeptToo) {
   }
 }
 
-TEST_F(Store, TwoMovesInOneSecondKeepBothDamagedFiles) {
+TEST_F(Store, DamagedFilesMovedInOneSecondAreAllKept) {
   for (int i = 0; i < 3; ++i) {
     Write("data/people.json", "damaged " + QByteArray::number(i));
     TPeopleStore store(File());
@@ -201,7 +201,7 @@ TEST_F(Store, TwoMovesInOneSecondKeepBothDamagedFiles) {
   EXPECT_EQ(contents, QStringList({"damaged 0", "damaged 1", "damaged 2"}));
 }
 
-TEST_F(Store, AFolderThatCannotBeWrittenKeepsTheOldListAndSaysWhy) {
+TEST_F(Store, AFolderThatCannotBeMadeIsReportedWithItsName) {
   // A file stands where the folder should be: nobody, root included, can
   // write there.
   Write("blocked", "not a folder");
@@ -211,9 +211,11 @@ TEST_F(Store, AFolderThatCannotBeWrittenKeepsTheOldListAndSaysWhy) {
   EXPECT_FALSE(blocked.Save(OldList, error));
   EXPECT_TRUE(error.contains("blocked")) << error.toStdString();
   EXPECT_EQ(Read("blocked"), "not a folder");
+}
 
-  // A read-only folder with a list in it, and one with a damaged file.
+TEST_F(Store, AReadOnlyFolderKeepsTheOldListAndTheDamagedFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  QString error;
   for (const QByteArray &contents : {EncodePeopleJson(OldList), QByteArray("{damaged")}) {
     SCOPED_TRACE(contents.toStdString());
     Write("ro/people.json", contents);
