@@ -37,7 +37,9 @@ public:
 
 } // namespace
 
-TFAddPerson::TFAddPerson(QWidget *Owner, const QDate &Born) : QDialog(Owner) {
+TFAddPerson::TFAddPerson(QWidget *Owner, const QDate &Born)
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
   setObjectName("FAddPerson");
   setWindowTitle("Add new person");
   setFont(ShellFont(11));

@@ -88,7 +88,9 @@ QPushButton *MakeButton(QWidget *Parent, const char *Name, const char *Text) {
 
 TFPeople::TFPeople(QWidget *Owner, TPeopleStore &Store, TRegData &Settings,
                    const QDate &NewPersonDate)
-    : QDialog(Owner), FStore(Store), FSettings(Settings), FNewPersonDate(NewPersonDate) {
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      FStore(Store), FSettings(Settings), FNewPersonDate(NewPersonDate) {
   setObjectName("FPeople");
   setWindowTitle("Birth Date Manager");
   setFont(ShellFont(11));
