@@ -498,6 +498,16 @@ protected:
               EXPECT_FALSE(W->isVisible());
             }};
   }
+  // Imports File with "Import..." and its file dialog; gives the report.
+  static QString ImportThroughTheDialog(TFPeople &Dialog, const QString &File) {
+    QString report;
+    const int steps = WithModals(
+        [&] { Click(Dialog.ImportBut); },
+        {ChooseFile(File),
+         {"QMessageBox", [&](QWidget *W) { report = qobject_cast<QMessageBox *>(W)->text(); }}});
+    EXPECT_EQ(steps, 2);
+    return report;
+  }
   void WriteFile(const QString &Name, const QByteArray &Contents) {
     QFile f(DataPath(Name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -516,21 +526,11 @@ TEST_F(ImportExport, ImportAddsTheGoodLinesAndReportsTheBadOnes) {
   TRegData settings;
   TFPeople dialog(nullptr, store, settings, QDate(1969, 1, 13));
   dialog.show();
-  QString csvReport, vcardReport;
-  EXPECT_EQ(WithModals([&] { Click(dialog.ImportBut); },
-                       {ChooseFile(DataPath("friends.csv")),
-                        {"QMessageBox",
-                         [&](QWidget *W) { csvReport = qobject_cast<QMessageBox *>(W)->text(); }}}),
-            2);
+  const QString csvReport = ImportThroughTheDialog(dialog, DataPath("friends.csv"));
   EXPECT_TRUE(csvReport.startsWith("Read 2 people from")) << csvReport.toStdString();
   EXPECT_TRUE(csvReport.contains("1 line was skipped:\nline 3: impossible date \"31.02.1980\""))
       << csvReport.toStdString();
-  EXPECT_EQ(
-      WithModals([&] { Click(dialog.ImportBut); },
-                 {ChooseFile(DataPath("contacts.vcf")),
-                  {"QMessageBox",
-                   [&](QWidget *W) { vcardReport = qobject_cast<QMessageBox *>(W)->text(); }}}),
-      2);
+  const QString vcardReport = ImportThroughTheDialog(dialog, DataPath("contacts.vcf"));
   EXPECT_TRUE(vcardReport.startsWith("Read 1 person from")) << vcardReport.toStdString();
   EXPECT_TRUE(vcardReport.contains("line 9: \"Undated\": the birthday has no year"))
       << vcardReport.toStdString();

@@ -17,16 +17,20 @@ QList<int> SkippedLines(const TImportResult &Result) {
   return lines;
 }
 
-// The reason given for Line, "" when the line was not skipped.
-QString ReasonFor(const TImportResult &Result, int Line) {
-  for (const TSkippedLine &s : Result.Skipped)
-    if (s.Line == Line) return s.Reason;
-  return {};
+// Checks that exactly the lines of Expected were skipped, each for a reason
+// that contains the text given with it.
+void ExpectSkipped(const TImportResult &Result,
+                   std::initializer_list<std::pair<int, const char *>> Expected) {
+  QList<int> lines;
+  for (const auto &[line, reason] : Expected)
+    lines << line;
+  EXPECT_EQ(SkippedLines(Result), lines);
+  for (const TSkippedLine &skipped : Result.Skipped)
+    for (const auto &[line, reason] : Expected)
+      if (line == skipped.Line)
+        EXPECT_TRUE(skipped.Reason.contains(reason))
+            << "line " << line << ": " << skipped.Reason.toStdString();
 }
-
-#define EXPECT_REASON(result, line, text)                                                          \
-  EXPECT_TRUE(ReasonFor(result, line).contains(text))                                              \
-      << "line " << line << ": " << ReasonFor(result, line).toStdString()
 
 TEST(Csv, ReadsWhatSpreadsheetsAndPeopleWrite) {
   // A byte order mark, a header, CR LF and LF mixed, both date forms, a
@@ -68,16 +72,15 @@ TEST(Csv, SkipsEveryLineThatGivesNoPersonAndSaysWhy) {
   EXPECT_EQ(r.People, (TPeople{{"Good", QDate(1980, 1, 2)},
                                {QString(100, 'n'), QDate(1980, 1, 3)},
                                {"Also Good", QDate(1980, 1, 2)}}));
-  EXPECT_EQ(SkippedLines(r), (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 13}));
-  EXPECT_REASON(r, 3, "impossible date \"31.02.1980\"");
-  EXPECT_REASON(r, 4, "not a date: \"soon\"");
-  EXPECT_REASON(r, 5, "1 fields");
-  EXPECT_REASON(r, 6, "no name");
-  EXPECT_REASON(r, 7, "after a closing quote");
-  EXPECT_REASON(r, 8, "impossible date");
-  EXPECT_REASON(r, 9, "no birth date");
-  EXPECT_REASON(r, 10, "longer than 100 characters");
-  EXPECT_REASON(r, 13, "never closed");
+  ExpectSkipped(r, {{3, "impossible date \"31.02.1980\""},
+                    {4, "not a date: \"soon\""},
+                    {5, "1 fields"},
+                    {6, "no name"},
+                    {7, "after a closing quote"},
+                    {8, "impossible date"},
+                    {9, "no birth date"},
+                    {10, "longer than 100 characters"},
+                    {13, "never closed"}});
 }
 
 TEST(Csv, AHeaderSaysWhereTheColumnsAreWithoutOneNameComesFirst) {
@@ -163,16 +166,15 @@ TEST(VCard, SkipsEveryCardThatGivesNoPersonAndSaysWhy) {
       "BEGIN:VCARD\nVERSION:4.0\nFN:Unfinished\nBDAY:19800101\n";        // 43-46
   const TImportResult r = ReadPeopleVCard(file);
   EXPECT_EQ(r.People, (TPeople{{"Good", QDate(2000, 2, 29)}, {"Last", QDate(1990, 12, 31)}}));
-  EXPECT_EQ(SkippedLines(r), (QList<int>{6, 13, 18, 23, 25, 30, 34, 35, 43}));
-  EXPECT_REASON(r, 6, "\"No Birthday\" has no birthday");
-  EXPECT_REASON(r, 13, "no year");
-  EXPECT_REASON(r, 18, "a text, not a date");
-  EXPECT_REASON(r, 23, "impossible date \"19800230\"");
-  EXPECT_REASON(r, 25, "version \"2.1\"");
-  EXPECT_REASON(r, 30, "without a name");
-  EXPECT_REASON(r, 34, "outside a vCard");
-  EXPECT_REASON(r, 35, "no END:VCARD");
-  EXPECT_REASON(r, 43, "no END:VCARD");
+  ExpectSkipped(r, {{6, "\"No Birthday\" has no birthday"},
+                    {13, "no year"},
+                    {18, "a text, not a date"},
+                    {23, "impossible date \"19800230\""},
+                    {25, "version \"2.1\""},
+                    {30, "without a name"},
+                    {34, "outside a vCard"},
+                    {35, "no END:VCARD"},
+                    {43, "no END:VCARD"}});
 }
 
 TEST(VCard, TheWriterGivesVersion4FoldedWithoutCuttingALetter) {
