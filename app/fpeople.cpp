@@ -217,8 +217,10 @@ bool TFPeople::eventFilter(QObject *Watched, QEvent *Event) {
 }
 
 void TFPeople::done(int Result) {
-  FSettings.WriteInt("PeopleXW", width());
-  FSettings.WriteInt("PeopleYW", height());
+  // A maximised dialog keeps the size it had before.
+  const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+  FSettings.WriteInt("PeopleXW", size.width());
+  FSettings.WriteInt("PeopleYW", size.height());
   QDialog::done(Result);
 }
 
