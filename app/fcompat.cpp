@@ -1,9 +1,9 @@
 #include "app/fcompat.h"
 
+#include "app/fpeople.h"
+#include "app/udatefield.h"
 #include "app/ufonts.h"
-#include "app/uformats.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -11,14 +11,14 @@
 
 namespace {
 
-// Every control: position in the client area and size. The space right of
-// the date field is kept for picking the partner from the birth-date list.
+// Every control: position in the client area and size.
 struct TPlace {
   const char *Name;
   int X, Y, W, H;
 };
 constexpr TPlace Layout[] = {
     {"DatePartner", 16, 16, 105, 21},
+    {"FromList", 128, 16, 89, 21},
     {"Button1", 48, 52, 75, 25},
     {"Button2", 136, 52, 75, 25},
 };
@@ -28,20 +28,20 @@ constexpr int StatusHeight = 20;
 
 } // namespace
 
-TFCompat::TFCompat(QWidget *Owner)
+TFCompat::TFCompat(QWidget *Owner, TRegData &Settings)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FSettings(Settings) {
   setObjectName("FCompat");
   setWindowTitle("Compatibility Report Settings");
   setFont(ShellFont(11));
   setFixedSize(ClientWidth, ClientHeight);
   setModal(true);
 
-  DatePartner = new QDateEdit(this);
-  DatePartner->setObjectName("DatePartner");
-  DatePartner->setDisplayFormat(TFormatSettings::ShortDateFormat);
-  DatePartner->setCalendarPopup(true);
-  DatePartner->calendarWidget()->setWindowTitle("Date");
+  DatePartner = MakeDateField(this, "DatePartner");
+  FromList = new QPushButton("From list...", this);
+  FromList->setObjectName("FromList");
+  FromList->setAutoDefault(false);
 
   Button1 = new QPushButton("Ok", this);
   Button1->setObjectName("Button1");
@@ -62,6 +62,7 @@ TFCompat::TFCompat(QWidget *Owner)
   status->setObjectName("StatusText");
   StatusBar1->addWidget(status, 1);
 
+  connect(FromList, &QPushButton::clicked, this, &TFCompat::FromListClick);
   connect(Button1, &QPushButton::clicked, this, &TFCompat::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TFCompat::Button2Click);
   connect(DatePartner, &QDateEdit::dateChanged, this, &TFCompat::DatePartnerChanged);
@@ -74,6 +75,14 @@ QDate TFCompat::PartnerDate() const {
 
 void TFCompat::SetPartnerDate(const QDate &Date) {
   DatePartner->setDate(Date);
+}
+
+void TFCompat::FromListClick() {
+  const std::optional<TPerson> person = RunBirthDateManager(this, FSettings, PartnerDate());
+  if (!person || !SetDateIfItFits(this, DatePartner, person->Born, "the partner's birth date",
+                                  "partner's birth date"))
+    return;
+  PartnerName = person->Name; // after the date, whose change clears it
 }
 
 void TFCompat::Button1Click() {

@@ -453,18 +453,8 @@ void TFMain::ExportCriticalDays1Click() {
 // date, and the chart is recalculated for it.
 void TFMain::fpbutClick() {
   const std::optional<TPerson> person = RunBirthDateManager(this, *FSettings, DateBorn->date());
-  if (!person) return;
-  if (person->Born < DateBorn->minimumDate() || person->Born > DateBorn->maximumDate()) {
-    // The field would silently take the nearest date it can hold instead.
-    const QString format = TFormatSettings::ShortDateFormat;
-    ShowMessage(this,
-                QString("%1 cannot be the birth date: the Birth Date field takes dates "
-                        "from %2 to %3.")
-                    .arg(person->Born.toString(format), DateBorn->minimumDate().toString(format),
-                         DateBorn->maximumDate().toString(format)));
+  if (!person || !SetDateIfItFits(this, DateBorn, person->Born, "the birth date", "Birth Date"))
     return;
-  }
-  DateBorn->setDate(person->Born);
   UpdateChart();
 }
 

@@ -35,7 +35,7 @@ void WritePartnerDate(TRegData &Settings, const QDate &Date) {
 
 void CompatibilityReportCommand(QWidget *Owner, TRegData &Settings, const QDate &Born,
                                 const QDate &Min, const QDate &Max) {
-  TFCompat dialog(Owner);
+  TFCompat dialog(Owner, Settings);
   dialog.DatePartner->setDateRange(Min, Max);
   dialog.SetPartnerDate(StoredDate(Settings.ReadInt(PartnerSetting), Born, Min, Max));
   if (dialog.exec() != QDialog::Accepted) return;

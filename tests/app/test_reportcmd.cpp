@@ -3,11 +3,13 @@
 // export of the critical days into an iCalendar file, driven with real
 // input events on the real widgets.
 #include "app/fcompat.h"
+#include "app/fpeople.h"
 #include "app/main.h"
 #include "app/ureportcmd.h"
 #include "bio/ubdrawer.h"
 #include "bio/udate.h"
 #include "modal_helper.h"
+#include "people/upeoplestore.h"
 #include "reports/urules.h"
 #include "settings_fixture.h"
 
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace {
 
@@ -63,11 +66,13 @@ protected:
   }
 };
 
-TEST(FCompat, WindowAsDesigned) {
-  TFCompat dialog(nullptr);
+TEST_F(ReportCommands, CompatDialogAsDesigned) {
+  TRegData settings;
+  TFCompat dialog(nullptr, settings);
   EXPECT_EQ(dialog.windowTitle(), "Compatibility Report Settings");
   EXPECT_EQ(dialog.Button1->text(), "Ok");
   EXPECT_EQ(dialog.Button2->text(), "Cancel");
+  EXPECT_EQ(dialog.FromList->text(), "From list...");
   EXPECT_TRUE(dialog.Button1->isDefault());
   auto *status = dialog.StatusBar1->findChild<QLabel *>("StatusText");
   ASSERT_NE(status, nullptr);
@@ -137,6 +142,58 @@ TEST_F(ReportCommands, OkRemembersThePartnersDateAsADayNumber) {
     QTest::mouseClick(d->Button2, Qt::LeftButton);
   }));
   EXPECT_EQ(shown, QDate(1971, 5, 14));
+}
+
+TEST_F(ReportCommands, FromListTakesThePartnersDateAndNameFromTheBirthDateManager) {
+  QTemporaryDir data;
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  QString error;
+  ASSERT_TRUE(
+      TPeopleStore().Save({{"Zo\u00eb", QDate(1971, 5, 14)}, {"Old", QDate(1643, 1, 4)}}, error))
+      << error.toStdString();
+
+  // Picks row Row of the manager, opened by "From list...", with "Use
+  // Selected"; a message box after it gives Message.
+  auto pick = [](TFCompat *Dialog, int Row, QString *Message = nullptr) {
+    std::vector<TModalStep> steps = {
+        {"TFPeople", [Row](QWidget *W) {
+           auto *people = qobject_cast<TFPeople *>(W);
+           QTreeWidget *list = people->PeopleList;
+           const QRect row = list->visualItemRect(list->topLevelItem(Row));
+           QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+           QTest::mouseClick(people->UseBut, Qt::LeftButton);
+         }}};
+    if (Message)
+      steps.push_back({"QMessageBox", [Message](QWidget *W) {
+                         *Message = qobject_cast<QMessageBox *>(W)->text();
+                       }});
+    return WithModals([&] { QTest::mouseClick(Dialog->FromList, Qt::LeftButton); }, steps);
+  };
+  auto w = Create();
+  QDate picked, kept;
+  QString name, nameAfterTyping, message;
+  EXPECT_TRUE(OnCompatDialog(*w, [&](TFCompat *d) {
+    EXPECT_EQ(pick(d, 0), 1);
+    picked = d->PartnerDate();
+    name = d->PartnerName;
+    // A date the field cannot hold is refused with a message; the field
+    // and the name stay.
+    EXPECT_EQ(pick(d, 1, &message), 2);
+    kept = d->PartnerDate();
+    EXPECT_EQ(d->PartnerName, name);
+    // A date typed by hand is no longer that person's.
+    TypeDate(d->DatePartner, "15051971");
+    nameAfterTyping = d->PartnerName;
+    d->reject();
+  }));
+  qputenv("XDG_DATA_HOME", oldData);
+  EXPECT_EQ(picked, QDate(1971, 5, 14));
+  EXPECT_EQ(name, QString("Zo\u00eb"));
+  EXPECT_TRUE(message.startsWith("04.01.1643 cannot be the partner's birth date"))
+      << message.toStdString();
+  EXPECT_EQ(kept, QDate(1971, 5, 14));
+  EXPECT_EQ(nameAfterTyping, "");
 }
 
 TEST_F(ReportCommands, AStoredPartnerThatIsNoDateFallsBackToTheBirthDate) {
