@@ -17,12 +17,13 @@ struct TPlace {
   int X, Y, W, H;
 };
 constexpr TPlace Layout[] = {
-    {"DatePartner", 16, 16, 105, 21},
-    {"FromList", 128, 16, 89, 21},
-    {"Button1", 48, 52, 75, 25},
-    {"Button2", 136, 52, 75, 25},
+    {"DatePartner", 36, 16, 115, 21},
+    {"FromList", 159, 16, 105, 21},
+    {"Button1", 66, 52, 75, 25},
+    {"Button2", 159, 52, 75, 25},
 };
-constexpr int ClientWidth = 258;
+// Wide enough for the caption in a window manager's title bar.
+constexpr int ClientWidth = 300;
 constexpr int ClientHeight = 108;
 constexpr int StatusHeight = 20;
 
