@@ -40,7 +40,7 @@ protected:
   }
   // Opens the compatibility dialog from the menu and runs Check on it.
   static bool OnCompatDialog(TFMain &W, const std::function<void(TFCompat *)> &Check) {
-    return WithModal([&] { W.DisplayCompatibilityReport1->trigger(); },
+    return WithModal([&] { ClickMenuItem(W, W.Biorhythm1, W.DisplayCompatibilityReport1); },
                      [&](QWidget *m) {
                        auto *dialog = qobject_cast<TFCompat *>(m);
                        ASSERT_NE(dialog, nullptr) << m->metaObject()->className();
@@ -241,7 +241,7 @@ TCalendarEvents ReadCalendar(const QString &Path) {
 // with File, typed into its name field; returns the message shown after it.
 QString ExportFromMenu(TFMain &W, const QString &File) {
   QString message;
-  WithModal([&] { W.ExportCriticalDays1->trigger(); },
+  WithModal([&] { ClickMenuItem(W, W.Biorhythm1, W.ExportCriticalDays1); },
             [&](QWidget *m) {
               auto *dialog = qobject_cast<QFileDialog *>(m);
               ASSERT_NE(dialog, nullptr) << m->metaObject()->className();
