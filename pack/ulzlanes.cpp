@@ -191,14 +191,20 @@ void Prepare(TLane &l) {
   }
 }
 
-// x = (m >= 3) ? y : x, as a conditional move: the compiler would branch,
-// and the branch is right only about half the time.
-inline size_t IfMatch(size_t m, size_t y, size_t x) {
+// Where m >= 3 (a match): Word becomes Copy and Advance becomes m, as
+// conditional moves on one comparison (the compiler would branch, and the
+// branch is right only about half the time).
+inline void IfMatch(size_t m, size_t Copy, size_t &Word, size_t &Advance) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-  asm("cmpq $3, %1\n\tcmovaeq %2, %0" : "+r"(x) : "r"(m), "r"(y) : "cc");
-  return x;
+  asm("cmpq $3, %[m]\n\tcmovaeq %[c], %[w]\n\tcmovaeq %[m], %[a]"
+      : [w] "+r"(Word), [a] "+r"(Advance)
+      : [m] "r"(m), [c] "r"(Copy)
+      : "cc");
 #else
-  return m >= 3 ? y : x;
+  if (m >= 3) {
+    Word = Copy;
+    Advance = m;
+  }
 #endif
 }
 
@@ -273,11 +279,13 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     // The copy item's two bytes (distance high first, then its low four bits
     // and m - 3) as one little-endian word, or the literal (its second byte
     // is overwritten by what follows).
-    const uint16_t code = uint16_t(CopyWordLe(dist, MinMatch) + a.Step.LengthCode[m]);
-    const uint16_t both = uint16_t(IfMatch(m, code, s[pk]));
-    std::memcpy(out[k], &both, 2);
+    const size_t code = uint16_t(CopyWordLe(dist, MinMatch) + a.Step.LengthCode[m]);
+    size_t word = s[pk], advance = 1;
+    IfMatch(m, code, word, advance);
+    const uint16_t bytes = uint16_t(word);
+    std::memcpy(out[k], &bytes, 2);
     out[k] += a.Step.AdvanceOut[m];
-    p[k] = pk + IfMatch(m, m, 1);
+    p[k] = pk + advance;
     kind[k][15 - j] = uint8_t(m);
   };
   for (;;) {
@@ -349,11 +357,21 @@ const bool TLaneEncoder::Available = false;
 TLaneEncoder::TLaneEncoder() = default;
 TLaneEncoder::~TLaneEncoder() = default;
 
+TLaneEncoder::TArena *TLaneEncoder::Arenas() {
+  if (!FArena) {
+    // Made at first need and left uninitialised (about 590 KB, whose pages
+    // the system provides only where a lane touches them), but for the upper
+    // half of each table: run positions read it before anything is written
+    // there (their result is not used).
+    FArena.reset(new TArena[MaxLanes]);
+    for (int k = 0; k < MaxLanes; ++k)
+      std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
+  }
+  return FArena.get();
+}
+
 uint8_t *TLaneEncoder::InputBuffer(int k) {
-  // Made zeroed at first need: the upper half of each table is read before
-  // it is written (by run positions, whose result is not used).
-  if (!FArena) FArena.reset(new TArena[MaxLanes]());
-  return FArena[k].In;
+  return Arenas()[k].In;
 }
 
 const uint8_t *TLaneEncoder::Block(int k) const {
@@ -361,7 +379,7 @@ const uint8_t *TLaneEncoder::Block(int k) const {
 }
 
 void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) {
-  if (!FArena) FArena.reset(new TArena[MaxLanes]());
+  Arenas();
   TLane lanes[MaxLanes];
   for (int k = 0; k < Count; ++k) {
     // A fresh block: flag, room for the first control word, an empty table.

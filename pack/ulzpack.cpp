@@ -383,20 +383,34 @@ uint8_t *TLZRW1KH::OutBuffer() {
   return FOut.get();
 }
 
-void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
+void TLZRW1KH::CountBlock(int64_t BlockIn, int64_t BlockOut, int32_t BlockSize) {
+  FTotalIn += BlockIn;
+  FTotalOut += BlockOut;
+  TotalIn = Wrapped(FTotalIn);
+  TotalOut = Wrapped(FTotalOut);
+  LastBlockSize = BlockSize;
+  if (OnProgress && FSourceSize > 0) OnProgress(this, Percent(FTotalIn, FSourceSize));
+}
+
+void TLZRW1KH::StartStream(TStream *Source, TStream *Dest) {
   if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
   TotalIn = 0;
   TotalOut = 0;
-  int64_t totalIn = 0, totalOut = 0;
+  FTotalIn = FTotalOut = 0;
+  FSourceSize = Source->Size();
+}
+
+void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
+  StartStream(Source, Dest);
   uint32_t crc = 0;
   const int64_t start = Ticks();
-  const int64_t S = Source->Size();
   TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
   // Up to four blocks are taken at once and compressed together (see
   // ulzlanes.h); each is then counted, reported and written in order, as if
-  // it had been done alone.
+  // it had been done alone. A block alone (most of the program's pages are
+  // one block) goes through CompressBlock, which is faster for one block
+  // and needs no lanes.
   const int batch = TLaneEncoder::Available ? TLaneEncoder::MaxLanes : 1;
-  if (batch > 1 && !FLanes) FLanes = std::make_unique<TLaneEncoder>();
   Dest->WriteBuffer("LZRW", 4);
   for (bool end = false; !end;) {
     const uint8_t *blocks[TLaneEncoder::MaxLanes];
@@ -412,7 +426,8 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
         k = std::min<int64_t>(k, MaxBlockInput);
         if (k > 0) directIn->Advance(k, false);
       } else {
-        uint8_t *const buffer = batch > 1 ? FLanes->InputBuffer(count) : InBuffer();
+        if (count > 0 && !FLanes) FLanes = std::make_unique<TLaneEncoder>();
+        uint8_t *const buffer = count > 0 ? FLanes->InputBuffer(count) : InBuffer();
         block = buffer;
         k = ReadUpTo(*Source, buffer, MaxBlockInput);
       }
@@ -423,18 +438,17 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
       blocks[count] = block;
       sizes[count++] = static_cast<int>(k);
     }
-    if (batch > 1 && count > 0) FLanes->Encode(count, blocks, sizes);
+    const bool lanes = count > 1;
+    if (lanes) {
+      if (!FLanes) FLanes = std::make_unique<TLaneEncoder>();
+      FLanes->Encode(count, blocks, sizes);
+    }
     for (int j = 0; j < count; ++j) {
       const int k = sizes[j];
       if (!SkipCRC) UpdateCRC(crc, blocks[j], k);
-      const uint8_t *packed = batch > 1 ? FLanes->Block(j) : OutBuffer();
-      const int L = batch > 1 ? FLanes->Length(j) : CompressBlock(blocks[j], OutBuffer(), k);
-      totalIn += k;
-      totalOut += L;
-      TotalIn = Wrapped(totalIn);
-      TotalOut = Wrapped(totalOut);
-      LastBlockSize = k;
-      if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
+      const uint8_t *packed = lanes ? FLanes->Block(j) : OutBuffer();
+      const int L = lanes ? FLanes->Length(j) : CompressBlock(blocks[j], OutBuffer(), k);
+      CountBlock(k, L, k);
       Dest->WriteInt32(L);
       Dest->WriteBuffer(packed, L);
     }
@@ -445,12 +459,8 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
 }
 
 void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
-  if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
-  TotalIn = 0;
-  TotalOut = 0;
-  int64_t totalIn = 0, totalOut = 0;
+  StartStream(Source, Dest);
   const int64_t start = Ticks();
-  const int64_t S = Source->Size();
   TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
   TDirectStream *const directOut = dynamic_cast<TDirectStream *>(Dest);
   char magic[4];
@@ -483,12 +493,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
     uint8_t *const restored = to ? to : OutBuffer();
     const int m = DecompressBlock(block, restored, L);
     if (!SkipCRC) UpdateCRC(crc, restored, m);
-    totalIn += k;
-    totalOut += m;
-    TotalIn = Wrapped(totalIn);
-    TotalOut = Wrapped(totalOut);
-    LastBlockSize = m;
-    if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
+    CountBlock(k, m, m);
     if (m > 0) {
       if (to)
         directOut->Advance(m, true);
