@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) in build-fuzz, makes
 # the seed corpus of real chunk streams and archives, and runs each target for
-# FUZZ_SECONDS (default 60) seconds, both at once. Exits non-zero on any
+# FUZZ_SECONDS (default 100) seconds, all at once. Exits non-zero on any
 # finding; a crashing input is left in build-fuzz/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
-secs=${FUZZ_SECONDS:-60}
-targets=(fuzz_chunkstream fuzz_archive)
+secs=${FUZZ_SECONDS:-100}
+targets=(fuzz_chunkstream fuzz_archive fuzz_unpack)
 
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCYCLARA_FUZZ=ON \

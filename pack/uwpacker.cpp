@@ -195,21 +195,25 @@ std::vector<std::string> TWWWPackCreator::UnpackTargets(const std::string &Folde
   return targets;
 }
 
+void TWWWPackCreator::UnpackArchive(const std::string &Folder, TMultiStream &Archive) {
+  // An empty target would make every name a path from the root.
+  if (Folder.empty()) throw EStreamError("No target folder given");
+  // Every name is checked before the first file is written.
+  const std::vector<std::string> targets = UnpackTargets(Folder, Archive);
+  for (int i = 0; i < Archive.Count(); ++i) {
+    if (targets[size_t(i)].empty()) continue;
+    ForceFolders(targets[size_t(i)]);
+    // Each file whole or not at all: files written before a failure stay,
+    // complete.
+    Archive.SaveEntryToFile(i, targets[size_t(i)]);
+  }
+}
+
 bool TWWWPackCreator::UnpackStream(const std::string &Folder, TStream &Source) {
   try {
-    // An empty target would make every name a path from the root.
-    if (Folder.empty()) throw EStreamError("No target folder given");
     TMultiStream archive;
     archive.LoadFromStream(Source);
-    // Every name is checked before the first file is written.
-    const std::vector<std::string> targets = UnpackTargets(Folder, archive);
-    for (int i = 0; i < archive.Count(); ++i) {
-      if (targets[size_t(i)].empty()) continue;
-      ForceFolders(targets[size_t(i)]);
-      // Each file whole or not at all: files written before a failure stay,
-      // complete.
-      archive.SaveEntryToFile(i, targets[size_t(i)]);
-    }
+    UnpackArchive(Folder, archive);
   } catch (const std::exception &e) {
     FReporter.Report(MsgError, e.what());
     return false;

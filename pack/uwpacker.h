@@ -66,6 +66,11 @@ public:
   // with the reason for the first entry refused.
   static std::vector<std::string> UnpackTargets(const std::string &Folder,
                                                 const TMultiStream &Archive);
+  // Writes the files of an archive already loaded into Folder, as
+  // UnpackStream does after loading, but raising its failures (an empty
+  // Folder, a refused name, a file that cannot be written) instead of
+  // reporting them.
+  static void UnpackArchive(const std::string &Folder, TMultiStream &Archive);
 
 private:
   TPackReporter &FReporter;
