@@ -3,6 +3,7 @@
 // named entry below the target folder (the last entry of a path winning)
 // and nothing else, or refuses and writes no file at all; nothing ever
 // appears beside the target folder.
+#include "fuzz/fuzzload.h"
 #include "pack/umultistream.h"
 #include "pack/uwpacker.h"
 #include "platform/tstream.h"
@@ -64,15 +65,7 @@ std::map<std::string, std::string> FilesBelow(const fs::path &Root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TMultiStream archive;
-  archive.MaxTotalSize = 1 << 20; // small limits keep every run quick
-  archive.MaxEntrySize = 1 << 18;
-  archive.Check_CRC = !(Size > 20 && (Data[20] & 1)); // the first reserved byte picks
-  TMemoryStream in(std::vector<uint8_t>(Data, Data + Size));
-  try {
-    archive.LoadFromStream(in);
-  } catch (const Exception &) {
-    return 0;
-  }
+  if (!LoadFuzzArchive(archive, Data, Size, 1 << 20, 1 << 18)) return 0;
   const fs::path target = Work() / "target";
   std::error_code ec;
   fs::remove_all(target, ec);

@@ -1,5 +1,6 @@
 #include "platform/tstream.h"
 #include "tests/common/file_limit.h"
+#include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,24 +103,10 @@ std::vector<std::string> Names(const fs::path &Dir) {
 }
 
 // A fresh folder of the test's own.
-class FileWriting : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() /
-          ("cyclara-streams-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  fs::path Dir;
-};
+class FileWriting : public TempFolder {};
 
 TEST_F(FileWriting, CloseReportsWhatTheSystemRefusesOnlyWhenTheBufferIsFlushed) {
-  const fs::path file = Dir / "f.bin";
+  const fs::path file = Root / "f.bin";
   // 1,100 bytes wait in the stream's buffer; the file may hold 1,000.
   const int code = filelimit::InChild(1000, [&] {
     TFileStream f(file.string(), TFileStream::fmCreate);
@@ -143,7 +130,7 @@ TEST_F(FileWriting, CloseReportsWhatTheSystemRefusesOnlyWhenTheBufferIsFlushed) 
 }
 
 TEST_F(FileWriting, AtomicFileReplacesTheTargetOnlyAtCommit) {
-  const fs::path target = Dir / "out.bin";
+  const fs::path target = Root / "out.bin";
   WriteText(target, "earlier");
   {
     TAtomicFileStream f(target.string());
@@ -152,17 +139,17 @@ TEST_F(FileWriting, AtomicFileReplacesTheTargetOnlyAtCommit) {
     f.Commit();
   }
   EXPECT_EQ(ReadText(target), "new bytes");
-  EXPECT_EQ(Names(Dir), std::vector<std::string>{"out.bin"});
+  EXPECT_EQ(Names(Root), std::vector<std::string>{"out.bin"});
   {
     TAtomicFileStream f(target.string()); // given up: no Commit
     f.WriteBuffer("lost", 4);
   }
   EXPECT_EQ(ReadText(target), "new bytes");
-  EXPECT_EQ(Names(Dir), std::vector<std::string>{"out.bin"});
+  EXPECT_EQ(Names(Root), std::vector<std::string>{"out.bin"});
 }
 
 TEST_F(FileWriting, AtomicFileThatCannotBeWrittenLeavesTheEarlierFile) {
-  const fs::path target = Dir / "out.bin";
+  const fs::path target = Root / "out.bin";
   WriteText(target, "earlier");
   for (const int pieces : {1, 20}) { // refused by a write, or only by the final flush
     const int code = filelimit::InChild(1000, [&] {
@@ -178,12 +165,12 @@ TEST_F(FileWriting, AtomicFileThatCannotBeWrittenLeavesTheEarlierFile) {
     });
     EXPECT_EQ(code, 0) << pieces;
     EXPECT_EQ(ReadText(target), "earlier") << pieces;
-    EXPECT_EQ(Names(Dir), std::vector<std::string>{"out.bin"}) << pieces;
+    EXPECT_EQ(Names(Root), std::vector<std::string>{"out.bin"}) << pieces;
   }
 }
 
 TEST_F(FileWriting, AtomicFileReplacesAHardLinkKeepingThePermissions) {
-  const fs::path target = Dir / "out.bin", other = Dir / "elsewhere.bin";
+  const fs::path target = Root / "out.bin", other = Root / "elsewhere.bin";
   WriteText(target, "shared");
   fs::create_hard_link(target, other);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
@@ -198,7 +185,7 @@ TEST_F(FileWriting, AtomicFileReplacesAHardLinkKeepingThePermissions) {
 }
 
 TEST_F(FileWriting, AtomicFileInAMissingFolderRaisesWithTheName) {
-  const fs::path target = Dir / "no" / "such" / "out.bin";
+  const fs::path target = Root / "no" / "such" / "out.bin";
   try {
     TAtomicFileStream f(target.string());
     FAIL();
@@ -208,7 +195,7 @@ TEST_F(FileWriting, AtomicFileInAMissingFolderRaisesWithTheName) {
 }
 
 TEST_F(FileWriting, MemoryStreamSavesWholeOrNotAtAll) {
-  const fs::path target = Dir / "m.bin";
+  const fs::path target = Root / "m.bin";
   WriteText(target, "earlier");
   TMemoryStream m(std::vector<uint8_t>(3000, 'm'));
   EXPECT_EQ(filelimit::InChild(1000,
@@ -224,7 +211,7 @@ TEST_F(FileWriting, MemoryStreamSavesWholeOrNotAtAll) {
   EXPECT_EQ(ReadText(target), "earlier");
   m.SaveToFile(target.string());
   EXPECT_EQ(ReadText(target), std::string(3000, 'm'));
-  EXPECT_EQ(Names(Dir), std::vector<std::string>{"m.bin"});
+  EXPECT_EQ(Names(Root), std::vector<std::string>{"m.bin"});
 }
 
 } // namespace
