@@ -153,8 +153,7 @@ void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
       pen.setWidth(0);
       pen.setCapStyle(Qt::FlatCap);
       // The figures Qt outlines get the same dashes as the lines stepped here.
-      if (const TDash *d = DashOf(FPen.Style()))
-        pen.setDashPattern(QList<qreal>(d->len, d->len + d->count));
+      if (DashOf(FPen.Style())) pen.setDashPattern(PenDashPattern(FPen.Style()));
     } else {
       // Wide pens are solid with round ends.
       pen.setWidth(w);
@@ -190,8 +189,12 @@ static Qt::BrushStyle QtBrushStyle(TBrushStyle s) {
   return Qt::NoBrush;
 }
 
-// Hatch patterns paint their lines only; the gaps stay as they were.
-static QBrush QtBrush(const TBrush &b) {
+QList<qreal> PenDashPattern(TPenStyle Style) {
+  const TDash *d = DashOf(Style);
+  return d ? QList<qreal>(d->len, d->len + d->count) : QList<qreal>();
+}
+
+QBrush QtBrush(const TBrush &b) {
   return QBrush(ColorToQColor(b.Color()), QtBrushStyle(b.Style()));
 }
 
@@ -599,6 +602,12 @@ void TCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
   QPainter *p = Painter();
   if (!p) return;
   ApplyPen(*p, true);
+  const TArcAngles angles = ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+  p->drawArc(r, angles.Start, angles.Span);
+}
+
+TArcAngles ArcAngles(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
+                     int32_t X4, int32_t Y4) {
   const double cx = (double(X1) + X2) / 2, cy = (double(Y1) + Y2) / 2;
   const double a = std::abs(double(X2) - X1) / 2, b = std::abs(double(Y2) - Y1) / 2;
   // Qt measures arc angles on the ellipse as if it were a circle stretched to
@@ -610,7 +619,7 @@ void TCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
   double start = angle(X3, Y3), end = angle(X4, Y4);
   double span = std::fmod(end - start + 720.0, 360.0);
   if (span <= 0) span = 360.0;
-  p->drawArc(r, int(std::lround(start * 16)), int(std::lround(span * 16)));
+  return {int(std::lround(start * 16)), int(std::lround(span * 16))};
 }
 
 void TCanvas::FillRect(const TRect &R) {

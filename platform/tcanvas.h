@@ -13,11 +13,13 @@
 // Colours are 0xBBGGRR integers (red in the low byte).
 #include "platform/tset.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
@@ -162,6 +164,22 @@ private:
   QFont FQFont;
   QFontMetrics FMetrics{FQFont};
 };
+
+// Qt's brush for B: hatch patterns paint their lines only, the gaps stay as they were.
+QBrush QtBrush(const TBrush &B);
+// The dash lengths in pixels (on, off, on, ...) of a one-pixel pen of Style;
+// empty for the solid and the clear pen.
+QList<qreal> PenDashPattern(TPenStyle Style);
+
+// An elliptic arc as QPainter::drawArc takes it, in 1/16 degree: the arc in
+// the box (X1, Y1)-(X2, Y2), counter-clockwise from the ray towards (X3, Y3)
+// to the ray towards (X4, Y4); equal rays give the whole ellipse.
+struct TArcAngles {
+  int Start;
+  int Span;
+};
+TArcAngles ArcAngles(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
+                     int32_t X4, int32_t Y4);
 
 // Paints on a QImage it does not own (the image must outlive the canvas or be
 // detached with SetImage(nullptr)). Painting state is kept open between calls
