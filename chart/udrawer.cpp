@@ -144,3 +144,34 @@ void TGColl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_
 void TGColl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   ForEachReceiver(FList, FTransform, [&](TDrawer *d) { d->MouseUp(Button, Shift, X, Y); });
 }
+
+// ---------------------------------------------------------------------------
+// TDrawPassState
+
+TDrawPassState::TDrawPassState(TGColl &Coll)
+    : FColl(Coll), FTransform(Coll.Transform()), FOutput(Coll.Output()), FBWColors(Coll.BWColors()),
+      FLayer(Coll.Layer()) {
+  for (int32_t i = 0; i < Coll.Count(); ++i) {
+    TDrawer *d = Coll.GetDrawer(i);
+    FDrawers.push_back({d, d->FOutput, d->FBWColors, d->FChanged, d->FTransform});
+  }
+}
+
+TDrawPassState::~TDrawPassState() {
+  FColl.SetTransform(FTransform);
+  FColl.SetOutput(FOutput);
+  FColl.SetBWColors(FBWColors);
+  FColl.SetLayer(FLayer);
+  // Only the drawers still listed: one that left meanwhile may be gone.
+  for (int32_t i = 0; i < FColl.Count(); ++i) {
+    TDrawer *d = FColl.GetDrawer(i);
+    for (const TDrawerState &s : FDrawers)
+      if (s.Drawer == d) {
+        d->FOutput = s.Output;
+        d->FBWColors = s.BWColors;
+        d->FChanged = s.Changed;
+        d->FTransform = s.Transform;
+        break;
+      }
+  }
+}

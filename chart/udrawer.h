@@ -95,6 +95,7 @@ protected:
 
 private:
   friend class TGColl;
+  friend class TDrawPassState;
 };
 
 // The ordered drawer list of one plot panel; it refers to its drawers but does not own them.
@@ -138,4 +139,34 @@ private:
   TBaseOutput *FOutput = nullptr;
   bool FBWColors = false;
   uint8_t FLayer = 0;
+};
+
+// Keeps what draw passes hand a collection and the drawers it lists (the
+// transform, the output, the black-and-white flag, and with them a drawer's
+// Changed flag) and puts all of it back when it goes, also when drawing
+// fails. A pass onto a surface of its own (an export, a printed page) thus
+// leaves the panel's painting as it was: the drawers do not keep pointing at
+// an output that is about to go away, nor keep a black-and-white flag the
+// screen does not have.
+class TDrawPassState {
+public:
+  explicit TDrawPassState(TGColl &Coll);
+  ~TDrawPassState();
+  TDrawPassState(const TDrawPassState &) = delete;
+  TDrawPassState &operator=(const TDrawPassState &) = delete;
+
+private:
+  struct TDrawerState {
+    TDrawer *Drawer;
+    TBaseOutput *Output;
+    bool BWColors;
+    bool Changed;
+    TViewTransform Transform;
+  };
+  TGColl &FColl;
+  TViewTransform FTransform;
+  TBaseOutput *FOutput;
+  bool FBWColors;
+  uint8_t FLayer;
+  std::vector<TDrawerState> FDrawers;
 };
