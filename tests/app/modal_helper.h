@@ -42,28 +42,38 @@ inline QString MessageOf(const std::function<void()> &Open) {
   return text;
 }
 
-// Calls Checks[0] on the first modal window that Open shows, Checks[1] on
-// the next one, and so on (a file dialog and then the message box its
-// command shows), closing each after its check. A check must not wait for a
-// window of its own; nest WithModal for one it opens itself. Returns how many
-// windows were seen.
-inline size_t WithModals(const std::function<void()> &Open,
-                         const std::vector<std::function<void(QWidget *)>> &Checks) {
-  size_t seen = 0;
+// One step of WithModals: the class of the modal window it waits for and
+// what it does with that window.
+struct TModalStep {
+  const char *ClassName;
+  std::function<void(QWidget *)> Check;
+};
+
+// Runs Steps on the modal windows that Open brings up, in order: each step
+// waits for the active modal window to be a new one of its class (so a
+// window that opens over another is handled when it is on top), runs its
+// Check, and closes the window if Check left it open. A Check that opens a
+// modal window of its own handles it with a WithModal of its own. Gives how
+// many steps ran.
+inline int WithModals(const std::function<void()> &Open, const std::vector<TModalStep> &Steps) {
+  size_t next = 0;
   QPointer<QWidget> last;
-  auto *timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [&seen, &last, timer, &Checks] {
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (next >= Steps.size()) {
+      timer.stop();
+      return;
+    }
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == last) return;
+    if (!modal || !modal->isVisible() || modal == last || !modal->inherits(Steps[next].ClassName))
+      return;
     last = modal;
-    Checks[seen++](modal);
-    if (modal->isVisible()) modal->close();
-    if (seen == Checks.size()) timer->stop();
+    Steps[next++].Check(modal);
+    if (last && last->isVisible()) last->close();
   });
-  if (!Checks.empty()) timer->start();
+  timer.start();
   Open();
   QTest::qWait(0);
-  delete timer;
-  return seen;
+  return static_cast<int>(next);
 }

@@ -180,15 +180,15 @@ TEST_F(ChartCommands, AFolderThatCannotBeWrittenGivesTheMessageAndNoFile) {
   Open();
   QString message;
   EXPECT_EQ(WithModals([&] { W->SaveAsPNG->trigger(); },
-                       {[&](QWidget *m) {
-                          // Into the folder as a click in the dialog's list would go.
-                          qobject_cast<QFileDialog *>(m)->setDirectory(folder);
-                          SaveAs(m, "chart");
-                        },
-                        [&](QWidget *m) {
-                          if (auto *box = qobject_cast<QMessageBox *>(m)) message = box->text();
-                        }}),
-            2u);
+                       {{"QFileDialog",
+                         [&](QWidget *m) {
+                           // Into the folder as a click in the dialog's list would go.
+                           qobject_cast<QFileDialog *>(m)->setDirectory(folder);
+                           SaveAs(m, "chart");
+                         }},
+                        {"QMessageBox",
+                         [&](QWidget *m) { message = static_cast<QMessageBox *>(m)->text(); }}}),
+            2);
   EXPECT_EQ(message, "The chart could not be saved as " + file + ": " + probe.errorString());
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_TRUE(QDir(InHome("locked")).isEmpty());
