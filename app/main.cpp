@@ -457,8 +457,7 @@ void TFMain::SaveAs1Click(const QString &Format) {
   dialog->setDirectory(QFileInfo(file).absolutePath());
   QString reason;
   if (!SaveChart(*panel, file, *format, false, reason))
-    ShowMessage(this, QString("The chart could not be saved as %1: %2")
-                          .arg(QDir::toNativeSeparators(file), reason));
+    ShowMessage(this, "The chart could not be saved. " + reason);
 }
 
 // Print...: the print preview of the chart's page in black and white or in colour.

@@ -2,14 +2,15 @@
 
 #include "chart/uoutput_canvas.h"
 #include "chart/uoutput_painter.h"
+#include "platform/tstream.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <array>
@@ -99,11 +100,9 @@ QImage ChartImage(TStandartPanel &Panel, bool BlackAndWhite) {
 
 QMimeData *ChartMimeData(TStandartPanel &Panel) {
   const QImage image = ChartImage(Panel, false);
-  if (image.isNull()) return nullptr;
   QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  QString error;
+  if (image.isNull() || !ChartFileData(Panel, TChartFormat::Png, false, png, error)) return nullptr;
   auto *data = new QMimeData;
   data->setImageData(image);
   data->setData(QStringLiteral("image/png"), png);
@@ -121,36 +120,35 @@ bool DrawChart(TStandartPanel &Panel, QPainter &Painter, int32_t Width, int32_t 
   return drawn;
 }
 
-bool SaveChart(TStandartPanel &Panel, const QString &File, TChartFormat Format, bool BlackAndWhite,
-               QString &Error) {
+bool ChartFileData(TStandartPanel &Panel, TChartFormat Format, bool BlackAndWhite, QByteArray &Data,
+                   QString &Error) {
   const int32_t W = Panel.width(), H = Panel.height();
   if (W <= 0 || H <= 0) return Fail(Error, QStringLiteral("the chart has no size"));
-  QSaveFile file(File);
-  if (!file.open(QIODevice::WriteOnly)) return Fail(Error, file.errorString());
-  // A QSaveFile that is not committed removes its temporary file as it goes.
+  Data.clear();
+  QBuffer buffer(&Data);
+  buffer.open(QIODevice::WriteOnly);
   switch (Format) {
   case TChartFormat::Png:
   case TChartFormat::Bmp:
   case TChartFormat::Jpg: {
     const QImage image = ChartImage(Panel, BlackAndWhite);
     if (image.isNull()) return Fail(Error, QStringLiteral("the chart has no picture"));
-    QImageWriter writer(&file, Info(Format).Name);
+    QImageWriter writer(&buffer, Info(Format).Name);
     if (Format == TChartFormat::Jpg) writer.setQuality(JpgQuality);
     if (!writer.write(image)) return Fail(Error, writer.errorString());
-    break;
+    return true;
   }
   case TChartFormat::Svg: {
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
+    svg.setOutputDevice(&buffer);
     svg.setSize(QSize(W, H));
     svg.setViewBox(QRect(0, 0, W, H));
     svg.setResolution(VectorDpi);
     svg.setTitle(QStringLiteral("Cyclara chart"));
-    if (!DrawVector(Panel, svg, W, H, BlackAndWhite, Error)) return false;
-    break;
+    return DrawVector(Panel, svg, W, H, BlackAndWhite, Error);
   }
   case TChartFormat::Pdf: {
-    QPdfWriter pdf(&file);
+    QPdfWriter pdf(&buffer);
     pdf.setCreator(QStringLiteral("Cyclara"));
     pdf.setTitle(QStringLiteral("Cyclara chart"));
     pdf.setResolution(VectorDpi);
@@ -159,12 +157,25 @@ bool SaveChart(TStandartPanel &Panel, const QString &File, TChartFormat Format, 
     pdf.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF()));
-    if (!DrawVector(Panel, pdf, W, H, BlackAndWhite, Error)) return false;
-    break;
+    return DrawVector(Panel, pdf, W, H, BlackAndWhite, Error);
   }
   }
-  if (file.error() != QFileDevice::NoError) return Fail(Error, file.errorString());
-  if (!file.commit()) return Fail(Error, file.errorString());
+  return Fail(Error, QStringLiteral("unknown format"));
+}
+
+bool SaveChart(TStandartPanel &Panel, const QString &File, TChartFormat Format, bool BlackAndWhite,
+               QString &Error) {
+  QByteArray data;
+  if (!ChartFileData(Panel, Format, BlackAndWhite, data, Error)) return false;
+  // Whole or not at all: a temporary file beside the target, every byte of
+  // it checked, then renamed into place.
+  try {
+    TAtomicFileStream file(QFile::encodeName(File).toStdString());
+    file.WriteBuffer(data.constData(), data.size());
+    file.Commit();
+  } catch (const EStreamError &e) {
+    return Fail(Error, QString::fromLocal8Bit(e.what()));
+  }
   return true;
 }
 

@@ -51,11 +51,18 @@ QMimeData *ChartMimeData(TStandartPanel &Panel);
 bool DrawChart(TStandartPanel &Panel, QPainter &Painter, int32_t Width, int32_t Height,
                bool BlackAndWhite);
 
-// Writes the chart at the panel's size into File: PNG, BMP, JPG (quality
+// The bytes of the chart's file at the panel's size: PNG, BMP, JPG (quality
 // 95) with the pixels of ChartImage, SVG and PDF as vectors of that size (one
-// pixel 1/96 inch). The file is written under a temporary name and renamed
-// into place, so a failure leaves no file (and an existing one untouched);
-// then Error holds the system's reason and the result is false.
+// pixel 1/96 inch). False, with the reason in Error, for a panel without a
+// picture.
+bool ChartFileData(TStandartPanel &Panel, TChartFormat Format, bool BlackAndWhite, QByteArray &Data,
+                   QString &Error);
+
+// Writes ChartFileData into File, under a temporary name beside it that is
+// renamed into place once every byte is written (TAtomicFileStream), so a
+// failure leaves no file (and an existing one untouched). Then Error holds
+// the file name and the system's reason ("Cannot open file "...". Permission
+// denied") and the result is false.
 bool SaveChart(TStandartPanel &Panel, const QString &File, TChartFormat Format, bool BlackAndWhite,
                QString &Error);
 

@@ -107,8 +107,7 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
 
   QString error;
   if (!SaveChart(*panel, QString::fromStdString(r.Output), r.Format, r.BW, error)) {
-    std::fprintf(stderr, "cyclara-chart: cannot write %s: %s\n", r.Output.c_str(),
-                 error.toLocal8Bit().constData());
+    std::fprintf(stderr, "cyclara-chart: %s\n", error.toLocal8Bit().constData());
     return 1;
   }
   return 0;

@@ -189,9 +189,12 @@ TEST_F(ChartCommands, AFolderThatCannotBeWrittenGivesTheMessageAndNoFile) {
                         {"QMessageBox",
                          [&](QWidget *m) { message = static_cast<QMessageBox *>(m)->text(); }}}),
             2);
-  EXPECT_EQ(message, "The chart could not be saved as " + file + ": " + probe.errorString());
+  EXPECT_EQ(message, QString("The chart could not be saved. Cannot open file \"%1\". %2")
+                         .arg(file, probe.errorString()));
   EXPECT_FALSE(QFile::exists(file));
-  EXPECT_TRUE(QDir(InHome("locked")).isEmpty());
+  EXPECT_TRUE(QDir(InHome("locked"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .isEmpty());
   QFile::setPermissions(InHome("locked"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -197,10 +197,13 @@ TEST_F(Export, AFailedWriteLeavesNoFileAndSaysWhy) {
       ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
       QString error;
       EXPECT_FALSE(SaveChart(Panel(), file, format, false, error));
-      EXPECT_EQ(error, probe.errorString());
+      EXPECT_EQ(error, QString("Cannot open file \"%1\". %2").arg(file, probe.errorString()));
       EXPECT_FALSE(QFile::exists(file));
     }
-  EXPECT_TRUE(QDir(File("locked")).isEmpty());
+  // No temporary file is left behind either.
+  EXPECT_TRUE(QDir(File("locked"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .isEmpty());
   QFile::setPermissions(File("locked"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   // A panel without size has no picture to write.
