@@ -9,6 +9,7 @@
 #include "bio/ubdrawer.h"
 #include "chart/uexport.h"
 #include "common/pdf_pages.h"
+#include "common/unwritable_folder.h"
 #include "modal_helper.h"
 #include "settings_fixture.h"
 
@@ -25,8 +26,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSvgRenderer>
-
-#include <unistd.h>
 
 namespace {
 
@@ -170,10 +169,8 @@ TEST_F(ChartCommands, WithoutAPicturesFolderSaveAsStartsAtHome) {
 }
 
 TEST_F(ChartCommands, AFolderThatCannotBeWrittenGivesTheMessageAndNoFile) {
-  // A read-only folder; root may write there, but not into sysfs.
-  ASSERT_TRUE(QDir(Home.path()).mkdir("locked"));
-  QFile::setPermissions(InHome("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  const QString folder = geteuid() == 0 ? QString("/sys") : InHome("locked");
+  const TUnwritableFolder locked(Home.path());
+  const QString folder = locked.Path();
   const QString file = folder + "/chart.png";
   QFile probe(file);
   ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
@@ -192,11 +189,7 @@ TEST_F(ChartCommands, AFolderThatCannotBeWrittenGivesTheMessageAndNoFile) {
   EXPECT_EQ(message, QString("The chart could not be saved. Cannot open file \"%1\". %2")
                          .arg(file, probe.errorString()));
   EXPECT_FALSE(QFile::exists(file));
-  EXPECT_TRUE(QDir(InHome("locked"))
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                  .isEmpty());
-  QFile::setPermissions(InHome("locked"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(locked.OwnFolderEmpty());
 }
 
 TEST_F(ChartCommands, CopyPutsThePanelsPictureOnTheClipboardAsImageAndPng) {

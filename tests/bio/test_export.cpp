@@ -6,6 +6,7 @@
 #include "bio/uwindow.h"
 #include "chart/uexport.h"
 #include "common/pdf_pages.h"
+#include "common/unwritable_folder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <memory>
 
@@ -184,12 +183,9 @@ TEST_F(Export, BlackAndWhiteFilesHaveNoColourButTheScreenKeepsIts) {
 }
 
 TEST_F(Export, AFailedWriteLeavesNoFileAndSaysWhy) {
-  // A folder that is missing, and one that cannot be written: a read-only
-  // folder, or for root (who may write there) sysfs.
-  QDir(Dir.path()).mkdir("locked");
-  QFile::setPermissions(File("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  const QString locked = geteuid() == 0 ? QStringLiteral("/sys") : File("locked");
-  for (const QString &folder : {File("missing"), locked})
+  // A folder that is missing, and one that cannot be written.
+  const TUnwritableFolder locked(Dir.path());
+  for (const QString &folder : {File("missing"), locked.Path()})
     for (TChartFormat format : {TChartFormat::Png, TChartFormat::Svg, TChartFormat::Pdf}) {
       const QString file = folder + "/chart." + ChartFormatSuffix(format);
       SCOPED_TRACE(file.toStdString());
@@ -200,12 +196,7 @@ TEST_F(Export, AFailedWriteLeavesNoFileAndSaysWhy) {
       EXPECT_EQ(error, QString("Cannot open file \"%1\". %2").arg(file, probe.errorString()));
       EXPECT_FALSE(QFile::exists(file));
     }
-  // No temporary file is left behind either.
-  EXPECT_TRUE(QDir(File("locked"))
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                  .isEmpty());
-  QFile::setPermissions(File("locked"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(locked.OwnFolderEmpty()); // no temporary file left behind either
   // A panel without size has no picture to write.
   Panel().resize(0, 0);
   QString error;
