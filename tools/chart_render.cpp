@@ -1,17 +1,15 @@
 // cyclara-chart render: the main window's chart for a birth date, a start
 // date and a period, drawn by the biorhythm view's own panel into an image
-// file.
+// or vector file, written as the main window's Save As writes it.
 #include "bio/ubdrawer.h"
 #include "bio/uwindow.h"
+#include "chart/uexport.h"
 #include "tools/chart_args.h"
-#include "tools/chart_output.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QFileInfo>
-#include <QImage>
 #include <QWidget>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +26,7 @@ struct TRenderOptions {
   int Width = 640;
   int Height = 384;
   std::string Output;
-  const char *Format = "PNG";
+  TChartFormat Format = TChartFormat::Png;
 };
 
 // "WxH", each 1 to 4096 pixels.
@@ -39,12 +37,9 @@ void ParseSize(const std::string &Text, int &Width, int &Height) {
   Height = ParseInt(Text.substr(x + 1), "--size", 1, 4096);
 }
 
-const char *FormatOf(const std::string &File) {
-  const QString suffix = QFileInfo(QString::fromStdString(File)).suffix().toLower();
-  if (suffix == QLatin1String("png")) return "PNG";
-  if (suffix == QLatin1String("bmp")) return "BMP";
-  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return "JPG";
-  throw UsageError("--output: \"" + File + "\" must end in .png, .bmp or .jpg");
+TChartFormat FormatOf(const std::string &File) {
+  if (const auto format = ChartFormatOfFile(QString::fromStdString(File))) return *format;
+  throw UsageError("--output: \"" + File + "\" must end in .png, .bmp, .jpg, .svg or .pdf");
 }
 
 TRenderOptions ParseRender(const std::vector<std::string> &Args) {
@@ -80,25 +75,22 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   TMainBio view(&host);
   TStdPanel *panel = view.Panel();
   panel->resize(r.Width, r.Height);
-  panel->SetBWColors(r.BW);
   if (r.Visible)
     for (int i = 0; i < CycleCount; ++i)
       view.FBioLines[i]->SetVisible((*r.Visible)[i]);
 
   // As the main window does: the window starts half the period before the
-  // start date, which is the highlighted day. The first paint writes the day
-  // labels in the output's initial font, every later one in the font the
-  // legend left behind, so the chart is painted twice.
+  // start date, which is the highlighted day. Recalculate paints the panel
+  // once; the file is then written as Save As writes it, from a paint that
+  // starts with the font that paint left behind (the day labels take the
+  // legend's face, as on the screen from the second paint on).
   view.Recalculate(r.Born.Year, r.Born.Month, r.Born.Day, first.Year, first.Month, first.Day,
                    r.Period, r.Start.Year, r.Start.Month, r.Start.Day);
-  panel->Redraw();
 
-  const QImage image = panel->ScreenImage().convertToFormat(QImage::Format_RGB32);
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, r.Format))
-    throw WriteError("cannot write " + r.Output + ": the picture could not be encoded");
-  WriteOutputFiles({{r.Output, encoded.toStdString()}});
+  QString error;
+  if (!SaveChart(*panel, QString::fromStdString(r.Output), r.Format, r.BW, error)) {
+    std::fprintf(stderr, "cyclara-chart: %s\n", error.toLocal8Bit().constData());
+    return 1;
+  }
   return 0;
 }
