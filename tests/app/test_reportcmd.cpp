@@ -12,6 +12,7 @@
 #include "people/upeoplestore.h"
 #include "reports/urules.h"
 #include "settings_fixture.h"
+#include "tests/common/unwritable_folder.h"
 
 #include <libical/ical.h>
 
@@ -312,18 +313,21 @@ TEST_F(ReportCommands, ExportWritesOneEventPerCriticalDayOfTheVisibleCycles) {
 }
 
 TEST_F(ReportCommands, AnExportThatCannotBeWrittenSaysWhichFileAndWhy) {
-  // /proc takes no new files, whoever asks.
-  auto w = Create();
-  const QString message = ExportFromMenu(*w, "/proc/critical.ics");
-  EXPECT_TRUE(message.contains("/proc/critical.ics")) << message.toStdString();
-  EXPECT_GT(message.indexOf('\n'), 0) << message.toStdString(); // the reason on its own line
-  EXPECT_FALSE(QFile::exists("/proc/critical.ics"));
-
   QTemporaryDir dir;
-  const QString missing = dir.filePath("missing/critical.ics");
+  const TUnwritableFolder locked(dir.path());
+  const QString target = QDir(locked.Path()).filePath("critical.ics");
+  auto w = Create();
+  const QString message = ExportFromMenu(*w, target);
+  EXPECT_TRUE(message.contains(target)) << message.toStdString();
+  EXPECT_GT(message.indexOf('\n'), 0) << message.toStdString(); // the reason on its own line
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_TRUE(locked.OwnFolderEmpty());
+
+  QTemporaryDir other;
+  const QString missing = other.filePath("missing/critical.ics");
   EXPECT_FALSE(
       ExportCriticalDays(missing, {1969, 1, 13}, {2002, 3, 4}, DefaultVisibleCycles).isEmpty());
-  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  EXPECT_TRUE(QDir(other.path()).isEmpty());
 }
 
 } // namespace
