@@ -13,6 +13,8 @@
 #include "bio/udate.h"
 #include "chart/uspanel.h"
 #include "web/uabout.h"
+#include "web/uhelpviewer.h"
+#include "web/upackui.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -112,8 +114,11 @@ int HelpContextOf(const QWidget *Widget) {
 }
 
 TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
-    : QMainWindow(Parent), FSettings(std::move(Settings)) {
+    : QMainWindow(Parent), FSettings(std::move(Settings)),
+      FReporter(std::make_unique<TMessageBoxReporter>(this)) {
   setObjectName("FMain");
+  // The help calls of this window and of every window below it.
+  FHelp = new THelpViewer(*FReporter, QString(), this);
   setWindowTitle(ApplicationTitle);
   setFont(ShellFont(11));
   setProperty("HelpContext", MainHelpContext);
@@ -122,7 +127,10 @@ TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
   FormCreate();
 }
 
-TFMain::~TFMain() = default;
+TFMain::~TFMain() {
+  // The help windows go before the reporter their viewer speaks through.
+  delete FHelp;
+}
 
 void TFMain::BuildControls() {
   // The window's own background, the system's grey-text colour, lies behind
@@ -287,9 +295,8 @@ void TFMain::BuildMenus() {
 }
 
 void TFMain::FormCreate() {
-  // The default printer prints landscape; without a printer nothing happens.
-  FPrinter = std::make_unique<QPrinter>();
-  FPrinter->setPageOrientation(QPageLayout::Landscape);
+  // The default printer prints landscape: set when Printer() first makes it,
+  // before anything prints or shows a printer dialog.
 
   // Panel1 needs no double-buffering switch: Qt composes every widget's
   // repaint off screen.
@@ -348,6 +355,16 @@ void TFMain::ShowAndRaise() {
   show();
   raise();
   activateWindow();
+}
+
+QPrinter *TFMain::Printer() {
+  // A QPrinter loads the print system's backend (CUPS), which a start that
+  // prints nothing should not wait for. Without a printer nothing happens.
+  if (!FPrinter) {
+    FPrinter = std::make_unique<QPrinter>();
+    FPrinter->setPageOrientation(QPageLayout::Landscape);
+  }
+  return FPrinter.get();
 }
 
 QFileDialog *TFMain::SaveDialog() {
@@ -415,7 +432,7 @@ void TFMain::VisitHomepage1Click() {
 }
 
 void TFMain::Print1Click() {
-  QPrintDialog dialog(FPrinter.get(), this);
+  QPrintDialog dialog(Printer(), this);
   dialog.setObjectName("pds1");
   dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
   dialog.exec();
@@ -461,7 +478,7 @@ void TFMain::FormHelp(int Context) {
 
 // About: the About window.
 void TFMain::About1Click() {
-  ShowAbout(TUtils::TempFolder(), ProgramVersionText());
+  ShowAbout(TUtils::TempFolder(), ProgramVersionText(), *FReporter);
 }
 // Maintenance > Create Help: pack the help pages.
 void TFMain::CreateHelp1Click() {

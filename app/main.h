@@ -21,7 +21,9 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
+class THelpViewer;
 class TMainBio;
+class TMessageBoxReporter;
 class TUpDown;
 
 // What one recalculation of the chart is given: the birth date, the window's
@@ -63,9 +65,10 @@ public:
   // front: what a second start of the program asks for.
   void ShowAndRaise();
 
-  // The settings store, the shared printer, the file-save dialog.
+  // The settings store, the shared printer, the file-save dialog. The
+  // printer is made at its first use, set to landscape.
   TRegData &Settings() { return *FSettings; }
-  QPrinter *Printer() const { return FPrinter.get(); }
+  QPrinter *Printer();
   // The biorhythm view in Panel2.
   TMainBio *Bio() const { return FBio.get(); }
   QFileDialog *SaveDialog();
@@ -144,6 +147,8 @@ private:
   void HelpRequested();
 
   std::unique_ptr<TRegData> FSettings;
+  std::unique_ptr<TMessageBoxReporter> FReporter;
+  THelpViewer *FHelp;
   std::unique_ptr<TMainBio> FBio;
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
