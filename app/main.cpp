@@ -2,6 +2,7 @@
 
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
+#include "app/udatefield.h"
 #include "app/ufonts.h"
 #include "app/uformats.h"
 #include "app/umaintenance.h"
@@ -17,9 +18,7 @@
 #include "web/upackui.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -31,6 +30,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifndef CYCLARA_VERSION
@@ -78,12 +78,9 @@ QFrame *MakePanel(QWidget *Parent, const char *Name) {
   return panel;
 }
 
-QDateEdit *MakeDateField(QWidget *Parent, const char *Name) {
-  auto *field = new QDateEdit(Parent);
+TDateField *MakeDateField(QWidget *Parent, const char *Name) {
+  auto *field = new TDateField(Parent);
   field->setObjectName(Name);
-  field->setDisplayFormat(TFormatSettings::ShortDateFormat);
-  field->setCalendarPopup(true);
-  field->calendarWidget()->setWindowTitle("Date");
   return field;
 }
 
@@ -147,6 +144,7 @@ void TFMain::BuildControls() {
   Panel1 = MakePanel(client, "Panel1");
   Panel1->setFixedHeight(BottomBarHeight);
   Panel1->setProperty("HelpContext", PanelHelpContext);
+  Panel2->installEventFilter(this);
   layout->addWidget(Panel2, 1);
   layout->addWidget(Panel1);
   setCentralWidget(client);
@@ -207,13 +205,8 @@ void TFMain::BuildControls() {
   }
 
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
-  connect(DateBorn->calendarWidget(), &QCalendarWidget::clicked, this, &TFMain::DateBornAcceptDate);
-  connect(DateBorn->calendarWidget(), &QCalendarWidget::activated, this,
-          &TFMain::DateBornAcceptDate);
-  connect(DateStart->calendarWidget(), &QCalendarWidget::clicked, this,
-          &TFMain::DateStartAcceptDate);
-  connect(DateStart->calendarWidget(), &QCalendarWidget::activated, this,
-          &TFMain::DateStartAcceptDate);
+  connect(DateBorn, &TDateField::DateAccepted, this, &TFMain::DateBornAcceptDate);
+  connect(DateStart, &TDateField::DateAccepted, this, &TFMain::DateStartAcceptDate);
   connect(UpDownPeriod, &TUpDown::MouseUp, this, &TFMain::UpDownPeriodMouseUp);
   connect(SevMin, &QPushButton::clicked, this, &TFMain::SevMinClick);
   connect(SevPlus, &QPushButton::clicked, this, &TFMain::SevPlusClick);
@@ -241,10 +234,8 @@ void TFMain::BuildMenus() {
     connect(a, &QAction::triggered, this, Slot);
     return a;
   };
-  auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
-
   File1 = menu(bar->addMenu("&File"), "File1");
-  SaveAs1 = menu(File1->addMenu(icon(QStyle::SP_DialogSaveButton), "&Save As..."), "SaveAs1");
+  SaveAs1 = menu(File1->addMenu("&Save As..."), "SaveAs1");
   SaveAsPNG = SaveAs1->addAction("PNG");
   SaveAsBMP = SaveAs1->addAction("BMP");
   SaveAsJPG = SaveAs1->addAction("JPG");
@@ -259,7 +250,6 @@ void TFMain::BuildMenus() {
   Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
   File1->addSeparator();
   Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
-  Exit1->setIcon(icon(QStyle::SP_DialogCloseButton));
 
   Edit1 = menu(bar->addMenu("&Edit"), "Edit1");
   Copytoclipboard1 = item(Edit1, "Copytoclipboard1", "&Copy", &TFMain::Copytoclipboard1Click);
@@ -277,12 +267,10 @@ void TFMain::BuildMenus() {
   BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding",
                                 &TFMain::BiorythmUnderstanging1Click);
   BiorythmUnderstanging1->setProperty("HelpContext", MainHelpContext);
-  BiorythmUnderstanging1->setIcon(icon(QStyle::SP_DialogHelpButton));
   Help1->addSeparator();
   VisitHomepage1 = item(Help1, "VisitHomepage1", "Visit Homepage", &TFMain::VisitHomepage1Click);
   Help1->addSeparator();
   About1 = item(Help1, "About1", "&About", &TFMain::About1Click);
-  About1->setIcon(icon(QStyle::SP_MessageBoxInformation));
 
   // Two menus the program never shows.
   Maintenance1 = menu(bar->addMenu("Maintenance"), "Maintenance1");
@@ -292,6 +280,35 @@ void TFMain::BuildMenus() {
   Debug1 = menu(bar->addMenu("Debug"), "Debug1");
   DateTester1 = item(Debug1, "DateTester1", "Date Tester", &TFMain::DateTester1Click);
   Debug1->menuAction()->setVisible(false);
+
+  // The icons come with PrepareInteraction, at the latest when a menu opens.
+  for (QMenu *m : {File1, Edit1, Biorhythm1, Help1})
+    connect(m, &QMenu::aboutToShow, this, &TFMain::PrepareInteraction);
+}
+
+void TFMain::PrepareInteraction() {
+  // What the window needs only once the user acts on it: the two calendars
+  // and the menu items' icons. Both load the icon theme, which would cost a
+  // third of the start (docs/startup.md); they are made once the first
+  // picture is on the screen.
+  if (FInteractionPrepared) return;
+  FInteractionPrepared = true;
+  DateBorn->Calendar();
+  DateStart->Calendar();
+  auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
+  SaveAs1->menuAction()->setIcon(icon(QStyle::SP_DialogSaveButton));
+  Exit1->setIcon(icon(QStyle::SP_DialogCloseButton));
+  BiorythmUnderstanging1->setIcon(icon(QStyle::SP_DialogHelpButton));
+  About1->setIcon(icon(QStyle::SP_MessageBoxInformation));
+}
+
+bool TFMain::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Watched == Panel2 && Event->type() == QEvent::Paint) {
+    // The first picture is being painted: the rest follows once it is done.
+    Panel2->removeEventFilter(this);
+    QTimer::singleShot(0, this, &TFMain::PrepareInteraction);
+  }
+  return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TFMain::FormCreate() {

@@ -12,7 +12,6 @@
 #include <memory>
 
 class QAction;
-class QDateEdit;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -21,6 +20,7 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
+class TDateField;
 class THelpViewer;
 class TMainBio;
 class TMessageBoxReporter;
@@ -79,10 +79,10 @@ public:
   QLabel *StatusText;
   QPushButton *Button1;
   QLabel *Label1;
-  QDateEdit *DateBorn;
+  TDateField *DateBorn;
   QPushButton *fpbut;
   QLabel *Label2;
-  QDateEdit *DateStart;
+  TDateField *DateStart;
   QPushButton *Current;
   QPushButton *SevMin;
   QPushButton *OneMinus;
@@ -137,10 +137,12 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
   void BuildControls();
   void BuildMenus();
+  void PrepareInteraction();
   void FormCreate();
   void FormClose();
   void MoveStartDate(int Days);
@@ -152,6 +154,7 @@ private:
   std::unique_ptr<TMainBio> FBio;
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
+  bool FInteractionPrepared = false;
 };
 
 // The help context of a widget: its "HelpContext" property, or the nearest
