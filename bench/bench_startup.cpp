@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,9 +151,11 @@ bool ContentShown(Display *D, Window W, TKind Kind) {
   if (!Img) return false;
   long Blue = 0, Red = 0, Green = 0, Light = 0, Dark = 0;
   const long N = static_cast<long>(A.width) * A.height;
-  for (int y = 0; y < A.height; ++y)
+  const bool Direct = Img->bits_per_pixel == 32 && Img->byte_order == LSBFirst;
+  for (int y = 0; y < A.height; ++y) {
+    const auto *Row = reinterpret_cast<const uint32_t *>(Img->data + y * Img->bytes_per_line);
     for (int x = 0; x < A.width; ++x) {
-      const unsigned long C = XGetPixel(Img, x, y) & 0xFFFFFF;
+      const unsigned long C = (Direct ? Row[x] : XGetPixel(Img, x, y)) & 0xFFFFFF;
       Blue += C == 0x0000FF;
       Red += C == 0xFF0000;
       Green += C == 0x008000;
@@ -160,6 +163,7 @@ bool ContentShown(Display *D, Window W, TKind Kind) {
       Light += R > 0xC0 && G > 0xC0 && B > 0xC0;
       Dark += R < 0x60 && G < 0x60 && B < 0x60;
     }
+  }
   XDestroyImage(Img);
   if (Kind == TKind::Chart) return Blue > 100 && Red > 100 && Green > 100;
   return Light * 10 >= N * 9 && Dark >= 20;
