@@ -45,9 +45,14 @@ void PrepareWebEngine() {
     return;
   }
   if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(qApp)) return;
-  gShareContext = new QOpenGLContext;
-  gShareContext->setFormat(QSurfaceFormat::defaultFormat());
-  gShareContext->create();
+  auto *Context = new QOpenGLContext;
+  Context->setFormat(QSurfaceFormat::defaultFormat());
+  if (!Context->create()) {
+    // No OpenGL here: the engine says so and draws without it.
+    delete Context;
+    return;
+  }
+  gShareContext = Context;
   qt_gl_set_global_share_context(gShareContext);
   qAddPostRoutine(DeleteShareContext);
 }
