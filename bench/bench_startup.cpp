@@ -262,7 +262,7 @@ const char *Verdict(double Ratio, double Goal) {
 } // namespace
 
 int main(int argc, char **argv) {
-  int Rounds = 7, SecondStarts = 7;
+  int Rounds = 11, SecondStarts = 7;
   double SettleMs = 2000;
   std::vector<TProgram> Programs;
   for (int i = 1; i < argc; ++i) {
