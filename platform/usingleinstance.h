@@ -7,8 +7,8 @@
 // name carries the user's name.
 //
 // On Unix the socket is the system's own (AF_UNIX), watched by the event
-// loop: Qt Network, which would do the same, costs the program's start a
-// tenth of its time and memory (docs/startup.md). Windows uses Qt's local
+// loop: Qt Network, which would do the same, brings Kerberos, libproxy and
+// more into every start (1.6 MiB; docs/startup.md). Windows uses Qt's local
 // server, a named pipe.
 #include <QObject>
 #include <QString>
