@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/fpeople.h"
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
 #include "app/udatefield.h"
@@ -76,12 +77,6 @@ QFrame *MakePanel(QWidget *Parent, const char *Name) {
   palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   panel->setPalette(palette);
   return panel;
-}
-
-TDateField *MakeDateField(QWidget *Parent, const char *Name) {
-  auto *field = new TDateField(Parent);
-  field->setObjectName(Name);
-  return field;
 }
 
 } // namespace
@@ -477,8 +472,24 @@ void TFMain::Copytoclipboard1Click() {}
 void TFMain::New1Click() {}
 // Display Compatibility Report...: the reports' command.
 void TFMain::DisplayCompatibilityReport1Click() {}
-// Manager...: the birth-date list's command.
-void TFMain::fpbutClick() {}
+// Manager...: the Birth Date Manager; the person used there gives the birth
+// date, and the chart is recalculated for it.
+void TFMain::fpbutClick() {
+  const std::optional<TPerson> person = RunBirthDateManager(this, *FSettings, DateBorn->date());
+  if (!person) return;
+  if (person->Born < DateBorn->minimumDate() || person->Born > DateBorn->maximumDate()) {
+    // The field would silently take the nearest date it can hold instead.
+    const QString format = TFormatSettings::ShortDateFormat;
+    ShowMessage(this,
+                QString("%1 cannot be the birth date: the Birth Date field takes dates "
+                        "from %2 to %3.")
+                    .arg(person->Born.toString(format), DateBorn->minimumDate().toString(format),
+                         DateBorn->maximumDate().toString(format)));
+    return;
+  }
+  DateBorn->setDate(person->Born);
+  UpdateChart();
+}
 
 // How To Use Help: help on help.
 void TFMain::HowToUseHelp1Click() {

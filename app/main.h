@@ -3,6 +3,7 @@
 // panel, the bottom bar with the birth date, the start date, the period and
 // the navigation buttons, the status bar and the main menu. It reads the
 // per-user settings when it is created and writes them when it closes.
+#include "app/udatefield.h"
 #include "app/uregdata.h"
 #include "bio/uwindow.h"
 
@@ -20,7 +21,6 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
-class TDateField;
 class THelpViewer;
 class TMainBio;
 class TMessageBoxReporter;

@@ -28,3 +28,9 @@ void TDateField::keyPressEvent(QKeyEvent *Event) {
   Calendar();
   QDateEdit::keyPressEvent(Event);
 }
+
+TDateField *MakeDateField(QWidget *Parent, const char *Name) {
+  auto *field = new TDateField(Parent);
+  field->setObjectName(Name);
+  return field;
+}

@@ -1,4 +1,7 @@
 #pragma once
+// The program's date fields: dd.MM.yyyy with four-digit years, whole days
+// only, and a drop-down calendar titled "Date".
+//
 // TDateField: a date field with a drop-down calendar titled "Date". A date
 // the user accepts in the calendar (a click on a day, or Return) is told by
 // DateAccepted; a date typed into the field is not.
@@ -32,3 +35,6 @@ protected:
 private:
   QCalendarWidget *FCalendar = nullptr;
 };
+
+// A date field named Name in Parent.
+TDateField *MakeDateField(QWidget *Parent, const char *Name);

@@ -15,8 +15,11 @@ struct TFormatSettings {
 
 // The program's title: the name of its taskbar entry and of its windows.
 inline constexpr const char *ApplicationTitle = "Cyclara";
+// The maker, the first part of the program's settings and data folders.
+inline constexpr const char *OrganizationName = "Tarnwell";
 
-// Applies the settings above to the running process: the application's name,
-// Qt's default locale (numbers with '.', no digit grouping) and the C
-// library's numeric locale. Call once, after the QApplication exists.
+// Applies the settings above to the running process: the application's and
+// the organisation's names, Qt's default locale (numbers with '.', no digit
+// grouping) and the C library's numeric locale. Call once, after the
+// QApplication exists.
 void FixFormatSettings();
