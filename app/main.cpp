@@ -510,13 +510,11 @@ void TFMain::About1Click() {
 }
 // Maintenance > Create Help: pack the help pages.
 void TFMain::CreateHelp1Click() {
-  TMessageBoxReporter reporter(this);
-  MaintenanceCreateHelp(reporter, [](const QString &File) { TUtils::OpenDocument(File, false); });
+  MaintenanceCreateHelp(*FReporter, [](const QString &File) { TUtils::OpenDocument(File, false); });
 }
 // Maintenance > Test Run.
 void TFMain::TestRun1Click() {
-  TMessageBoxReporter reporter(this);
-  MaintenanceTestRun(reporter);
+  MaintenanceTestRun(*FReporter);
 }
 
 void TFMain::HelpRequested() {

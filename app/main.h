@@ -149,6 +149,7 @@ private:
   void HelpRequested();
 
   std::unique_ptr<TRegData> FSettings;
+  // The pack creator's reports of this window's commands, as message boxes.
   std::unique_ptr<TMessageBoxReporter> FReporter;
   THelpViewer *FHelp;
   std::unique_ptr<TMainBio> FBio;
