@@ -4,9 +4,11 @@
 //     mapped (a MapNotify on the root window from a window whose _NET_WM_PID
 //     is the child's),
 //   - the time until that window's content is on the screen, read back from
-//     the X server: for a "chart" program the three curves of the biorhythm
-//     chart (more than 100 pixels each of pure blue, red and dark green), for
-//     a "label" program a light window with a dark text in it,
+//     the X server each time it reports new drawing in the window (DAMAGE;
+//     the pixels through shared memory, so the watching costs the server
+//     little): for a "chart" program the three curves of the biorhythm chart
+//     (more than 100 pixels each of pure blue, red and dark green), for a
+//     "label" program a light window with a dark text in it,
 //   - the process's peak resident set (VmHWM) a while after the paint.
 // Every start gets fresh, private XDG_CONFIG_HOME, XDG_RUNTIME_DIR and TMPDIR
 // folders, so Cyclara starts as on a new account. For "chart" programs a
@@ -21,6 +23,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +37,9 @@
 #include <ftw.h>
 #include <signal.h>
 #include <string>
+#include <sys/ipc.h>
+#include <sys/select.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -143,11 +150,52 @@ long WindowPid(Display *D, Window W) {
   return Pid;
 }
 
+int DamageEventBase = 0;
+
+// A shared-memory image for reading a window back, made anew when the
+// window's size changes.
+class TShmImage {
+public:
+  explicit TShmImage(Display *D) : FDisplay(D) {}
+  ~TShmImage() { Free(); }
+  // The window's pixels, or null.
+  XImage *Read(Window W, int Width, int Height) {
+    if (!FImage || FImage->width != Width || FImage->height != Height) {
+      Free();
+      const int Screen = DefaultScreen(FDisplay);
+      FImage =
+          XShmCreateImage(FDisplay, DefaultVisual(FDisplay, Screen), DefaultDepth(FDisplay, Screen),
+                          ZPixmap, nullptr, &FInfo, Width, Height);
+      if (!FImage) return nullptr;
+      FInfo.shmid = shmget(IPC_PRIVATE, FImage->bytes_per_line * Height, IPC_CREAT | 0600);
+      FInfo.shmaddr = FImage->data = static_cast<char *>(shmat(FInfo.shmid, nullptr, 0));
+      FInfo.readOnly = False;
+      XShmAttach(FDisplay, &FInfo);
+      XSync(FDisplay, False);
+      shmctl(FInfo.shmid, IPC_RMID, nullptr); // gone once both sides let go
+    }
+    return XShmGetImage(FDisplay, W, FImage, 0, 0, AllPlanes) ? FImage : nullptr;
+  }
+
+private:
+  void Free() {
+    if (!FImage) return;
+    XShmDetach(FDisplay, &FInfo);
+    shmdt(FInfo.shmaddr);
+    FImage->data = nullptr; // not XDestroyImage's to free
+    XDestroyImage(FImage);
+    FImage = nullptr;
+  }
+  Display *FDisplay;
+  XShmSegmentInfo FInfo{};
+  XImage *FImage = nullptr;
+};
+
 // Whether the window's pixels show the program's content.
-bool ContentShown(Display *D, Window W, TKind Kind) {
+bool ContentShown(Display *D, TShmImage &Shm, Window W, TKind Kind) {
   XWindowAttributes A{};
   if (!XGetWindowAttributes(D, W, &A) || A.map_state != IsViewable) return false;
-  XImage *Img = XGetImage(D, W, 0, 0, A.width, A.height, AllPlanes, ZPixmap);
+  XImage *Img = Shm.Read(W, A.width, A.height);
   if (!Img) return false;
   long Blue = 0, Red = 0, Green = 0, Light = 0, Dark = 0;
   const long N = static_cast<long>(A.width) * A.height;
@@ -164,15 +212,30 @@ bool ContentShown(Display *D, Window W, TKind Kind) {
       Dark += R < 0x60 && G < 0x60 && B < 0x60;
     }
   }
-  XDestroyImage(Img);
   if (Kind == TKind::Chart) return Blue > 100 && Red > 100 && Green > 100;
   return Light * 10 >= N * 9 && Dark >= 20;
 }
 
+// Waits up to Ms for the X connection to have something to read.
+void WaitForX(Display *D, int Ms) {
+  if (XPending(D)) return;
+  const int Fd = ConnectionNumber(D);
+  fd_set Read;
+  FD_ZERO(&Read);
+  FD_SET(Fd, &Read);
+  timeval T{0, Ms * 1000};
+  select(Fd + 1, &Read, nullptr, nullptr, &T);
+}
+
 // Waits for the first top-level window of Pid to be mapped and, when
-// WaitForContent, for its content. Returns the window (None after a timeout).
-Window WatchStart(Display *D, pid_t Pid, double T0, TKind Kind, bool WaitForContent, TRun &R) {
+// WaitForContent, for its content: looked at once it is mapped and again
+// each time the server reports drawing in it. Returns the window (None
+// after a timeout).
+Window WatchStart(Display *D, TShmImage &Shm, pid_t Pid, double T0, TKind Kind, bool WaitForContent,
+                  TRun &R) {
   Window Mine = None;
+  Damage Drawn = None;
+  bool Look = false;
   const double Deadline = T0 + 30000;
   while (NowMs() < Deadline) {
     while (XPending(D)) {
@@ -182,12 +245,20 @@ Window WatchStart(Display *D, pid_t Pid, double T0, TKind Kind, bool WaitForCont
           WindowPid(D, E.xmap.window) == Pid) {
         Mine = E.xmap.window;
         R.Mapped = NowMs() - T0;
+        if (!WaitForContent) return Mine;
+        Drawn = XDamageCreate(D, Mine, XDamageReportNonEmpty);
+        Look = true;
+      } else if (E.type == DamageEventBase + XDamageNotify &&
+                 reinterpret_cast<XDamageNotifyEvent *>(&E)->drawable == Mine) {
+        XDamageSubtract(D, Drawn, None, None);
+        Look = true;
       }
     }
-    if (Mine != None) {
-      if (!WaitForContent) return Mine;
-      if (ContentShown(D, Mine, Kind)) {
+    if (Look) {
+      Look = false;
+      if (ContentShown(D, Shm, Mine, Kind)) {
         R.Painted = NowMs() - T0;
+        XDamageDestroy(D, Drawn);
         return Mine;
       }
     }
@@ -196,18 +267,19 @@ Window WatchStart(Display *D, pid_t Pid, double T0, TKind Kind, bool WaitForCont
       fprintf(stderr, "the program ended before it showed its window\n");
       exit(2);
     }
-    SleepMs(1);
+    WaitForX(D, 5);
   }
+  if (Drawn != None) XDamageDestroy(D, Drawn);
   return Mine;
 }
 
-TRun RunOnce(Display *D, const TProgram &P, double SettleMs) {
+TRun RunOnce(Display *D, TShmImage &Shm, const TProgram &P, double SettleMs) {
   TScratch S;
   XSync(D, True); // drop what earlier starts left
   TRun R;
   const double T0 = NowMs();
   const pid_t Pid = Start(P, S);
-  WatchStart(D, Pid, T0, P.Kind, true, R);
+  WatchStart(D, Shm, Pid, T0, P.Kind, true, R);
   SleepMs(SettleMs);
   R.PeakMiB = PeakMiB(Pid);
   Stop(Pid);
@@ -215,18 +287,18 @@ TRun RunOnce(Display *D, const TProgram &P, double SettleMs) {
 }
 
 // A second start while the first instance runs: its message box.
-TRun RunSecond(Display *D, const TProgram &P, double SettleMs) {
+TRun RunSecond(Display *D, TShmImage &Shm, const TProgram &P, double SettleMs) {
   TScratch S;
   XSync(D, True);
   TRun First;
   const pid_t FirstPid = Start(P, S);
-  WatchStart(D, FirstPid, NowMs(), P.Kind, true, First);
+  WatchStart(D, Shm, FirstPid, NowMs(), P.Kind, true, First);
   SleepMs(200);
   XSync(D, True);
   TRun R;
   const double T0 = NowMs();
   const pid_t Pid = Start(P, S);
-  if (WatchStart(D, Pid, T0, TKind::Label, false, R) != None) R.Painted = R.Mapped;
+  if (WatchStart(D, Shm, Pid, T0, TKind::Label, false, R) != None) R.Painted = R.Mapped;
   SleepMs(SettleMs);
   R.PeakMiB = PeakMiB(Pid);
   Stop(Pid);
@@ -292,11 +364,17 @@ int main(int argc, char **argv) {
     return 2;
   }
   XSetErrorHandler(IgnoreXErrors);
+  int DamageError = 0;
+  if (!XDamageQueryExtension(D, &DamageEventBase, &DamageError) || !XShmQueryExtension(D)) {
+    fprintf(stderr, "the X server has no DAMAGE or MIT-SHM extension\n");
+    return 2;
+  }
+  TShmImage Shm(D);
   XSelectInput(D, DefaultRootWindow(D), SubstructureNotifyMask);
 
   // One start of each that is not counted: the file system's caches.
   for (const TProgram &P : Programs)
-    RunOnce(D, P, 0);
+    RunOnce(D, Shm, P, 0);
 
   std::vector<std::vector<TRun>> Runs(Programs.size());
   printf("%-5s %-24s %10s %11s %9s\n", "round", "program", "mapped ms", "painted ms", "peak MiB");
@@ -304,7 +382,7 @@ int main(int argc, char **argv) {
     for (size_t k = 0; k < Programs.size(); ++k) {
       // Turns: each round starts with another program.
       const size_t i = (k + r) % Programs.size();
-      const TRun Run = RunOnce(D, Programs[i], SettleMs);
+      const TRun Run = RunOnce(D, Shm, Programs[i], SettleMs);
       Runs[i].push_back(Run);
       printf("%-5d %-24s %10.1f %11.1f %9.1f\n", r + 1, Programs[i].Name.c_str(), Run.Mapped,
              Run.Painted, Run.PeakMiB);
@@ -333,13 +411,12 @@ int main(int argc, char **argv) {
     if (SecondStarts < 1) continue;
     std::vector<TRun> Second;
     for (int r = 0; r < SecondStarts; ++r)
-      Second.push_back(RunSecond(D, Programs[i], SettleMs / 2));
+      Second.push_back(RunSecond(D, Shm, Programs[i], SettleMs / 2));
     const TSummary S = Summarise(Second);
     printf("%s second start (median of %d): its message box after %.1f ms (%.2f x the first "
            "window of %s), peak RSS %.1f MiB (%.2f x)\n",
            Programs[i].Name.c_str(), SecondStarts, S.Mapped, S.Mapped / Sum[0].Mapped,
            Programs[0].Name.c_str(), S.PeakMiB, S.PeakMiB / Sum[0].PeakMiB);
   }
-  XCloseDisplay(D);
-  return 0;
+  return 0; // the display closes with the process, after Shm is gone
 }
