@@ -518,13 +518,17 @@ void TFMain::Copytoclipboard1Click() {
 }
 
 // The report and birth-date-list commands.
-// Display Report...: the reports' command.
-void TFMain::New1Click() {}
+// Display Report...: the 30 days from the start date, on the visible cycles.
+void TFMain::New1Click() {
+  const TChartRequest r = CurrentChartRequest();
+  ShowThirtyDayReport({this, TUtils::TempFolder(), *FReporter}, r.Birth, r.Mark,
+                      VisibleCycles(*FBio));
+}
 // Display Compatibility Report...: asks for the partner's birth date, then
 // shows the report.
 void TFMain::DisplayCompatibilityReport1Click() {
-  CompatibilityReportCommand(this, *FSettings, DateBorn->date(), DateBorn->minimumDate(),
-                             DateBorn->maximumDate());
+  CompatibilityReportCommand({this, TUtils::TempFolder(), *FReporter}, *FSettings, DateBorn->date(),
+                             DateBorn->minimumDate(), DateBorn->maximumDate());
 }
 // Export Critical Days...: the critical days of the year from the start date,
 // on the visible cycles, into an iCalendar file.

@@ -6,8 +6,14 @@
 #include "bio/ubdrawer.h"
 #include "bio/udate.h"
 #include "reports/uicalendar.h"
+#include "reports/ureportpage.h"
+#include "web/upackui.h"
+#include "web/uprivdir.h"
+#include "web/uwebmodule.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
 
@@ -33,14 +39,82 @@ void WritePartnerDate(TRegData &Settings, const QDate &Date) {
   Settings.WriteInt(PartnerSetting, EncodeDayNumber(Date.year(), Date.month(), Date.day()));
 }
 
-void CompatibilityReportCommand(QWidget *Owner, TRegData &Settings, const QDate &Born,
+namespace {
+
+TCalendarDate ToCalendar(const QDate &Date) {
+  return {Date.year(), Date.month(), Date.day()};
+}
+
+// Replaces the file at Path by Fill of its content; "" when it worked, else
+// what went wrong.
+QString FillInPlace(const QString &Path, const std::function<std::string(std::string_view)> &Fill) {
+  QFile in(Path);
+  if (!in.open(QIODevice::ReadOnly)) return "cannot read " + Path + ": " + in.errorString();
+  const QByteArray text = in.readAll();
+  in.close();
+  const std::string page = Fill(std::string_view(text.constData(), text.size()));
+  QSaveFile out(Path);
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(page.data(), static_cast<qint64>(page.size())) !=
+          static_cast<qint64>(page.size()) ||
+      !out.commit())
+    return "cannot write " + Path + ": " + out.errorString();
+  return QString();
+}
+
+} // namespace
+
+QWidget *ShowFilledReport(const TReportPlace &Place, const char *Entry,
+                          const std::function<std::string(std::string_view)> &Fill,
+                          const QString &Caption) {
+  // A fresh folder of the user's own, as About has; a failed unpack is
+  // reported by the pack creator, and then the page cannot be read either.
+  const QString folder =
+      UnpackIntoPrivateFolder(Place.TempFolder, ReportFolderPrefix, "BIOREPORT", Place.Reporter);
+  if (folder.isEmpty()) return nullptr;
+  const QString page = QDir(folder).filePath(QString(Entry).replace('\\', '/'));
+  const QString error = FillInPlace(page, Fill);
+  if (!error.isEmpty()) {
+    RemoveFolderTree(folder);
+    ShowMessage(Place.Owner, "The report could not be made:\n" + error);
+    return nullptr;
+  }
+  TPageOptions options;
+  options.Owner = Place.Owner;
+  options.TopBar = true;
+  return ShowPage(page, Caption, options, [folder] { RemoveFolderTree(folder); });
+}
+
+QWidget *ShowThirtyDayReport(const TReportPlace &Place, const TCalendarDate &Born,
+                             const TCalendarDate &Start, const TCycleSet &Cycles) {
+  const std::vector<TRatedDay> days = RateDays(Born, Start, ReportDays, Cycles);
+  return ShowFilledReport(
+      Place, ReportTemplateEntry,
+      [&](std::string_view Template) { return ReportPage(Template, Born, Start, days, Cycles); },
+      ReportCaption);
+}
+
+QWidget *ShowCompatibilityReport(const TReportPlace &Place, const TCalendarDate &Born,
+                                 const TCalendarDate &Partner, const QString &PartnerName) {
+  const TCompatibility result = Compatibility(Born, Partner);
+  const std::string name = PartnerName.toStdString();
+  return ShowFilledReport(
+      Place, CompatibilityTemplateEntry,
+      [&](std::string_view Template) {
+        return CompatibilityPage(Template, Born, Partner, name, result);
+      },
+      CompatibilityReportCaption);
+}
+
+void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings, const QDate &Born,
                                 const QDate &Min, const QDate &Max) {
-  TFCompat dialog(Owner, Settings);
+  TFCompat dialog(Place.Owner, Settings);
   dialog.DatePartner->setDateRange(Min, Max);
   dialog.SetPartnerDate(StoredDate(Settings.ReadInt(PartnerSetting), Born, Min, Max));
   if (dialog.exec() != QDialog::Accepted) return;
   WritePartnerDate(Settings, dialog.PartnerDate());
-  // The report page itself follows.
+  ShowCompatibilityReport(Place, ToCalendar(Born), ToCalendar(dialog.PartnerDate()),
+                          dialog.PartnerName);
 }
 
 QString ExportCriticalDays(const QString &Path, const TCalendarDate &Born,

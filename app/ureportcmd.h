@@ -9,9 +9,47 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 class QWidget;
 class TMainBio;
+class TPackReporter;
 class TRegData;
+
+// The captions of the two report windows.
+inline constexpr const char *ReportCaption = "Cyclara Report";
+inline constexpr const char *CompatibilityReportCaption = "Cyclara Compatibility Report";
+// The beginning of the name of a report's private folder.
+inline constexpr const char *ReportFolderPrefix = "tmpbioreport";
+
+// Where a report's pages come from and where they are shown.
+struct TReportPlace {
+  QWidget *Owner;          // the report window closes with it
+  QString TempFolder;      // the user's temporary folder
+  TPackReporter &Reporter; // hears the pack creator's failures
+};
+
+// Unpacks the report templates (resource "BIOREPORT") into a fresh private
+// folder in Place.TempFolder, fills the template Entry ("report\report.html")
+// there in place with Fill, and shows it in a page window with its top bar,
+// captioned Caption, over Place.Owner. The folder is removed when the window
+// has closed. Returns the window, open; null when there is nothing to show
+// (no folder could be made, or the page could not be read or written, which a
+// message box reports), and then no folder is left either.
+QWidget *ShowFilledReport(const TReportPlace &Place, const char *Entry,
+                          const std::function<std::string(std::string_view Template)> &Fill,
+                          const QString &Caption);
+
+// Display Report...: the 30 days from Start, rated on Cycles, for a birth on
+// Born.
+QWidget *ShowThirtyDayReport(const TReportPlace &Place, const TCalendarDate &Born,
+                             const TCalendarDate &Start, const TCycleSet &Cycles);
+// The compatibility report of a birth on Born with a partner born on
+// Partner, whose name (empty when not known) goes beside the date.
+QWidget *ShowCompatibilityReport(const TReportPlace &Place, const TCalendarDate &Born,
+                                 const TCalendarDate &Partner, const QString &PartnerName);
 
 // The cycles the chart shows: the reports rate the days on these.
 TCycleSet VisibleCycles(const TMainBio &Bio);
@@ -29,8 +67,9 @@ void WritePartnerDate(TRegData &Settings, const QDate &Date);
 // Display Compatibility Report...: the dialog "Compatibility Report
 // Settings" asks for the partner's birth date, starting from the one of the
 // last report ("LPartner"; Born when there is none, or one outside Min..Max).
-// Ok stores the date and shows the report; Cancel shows nothing.
-void CompatibilityReportCommand(QWidget *Owner, TRegData &Settings, const QDate &Born,
+// Ok stores the date and shows the report (ShowCompatibilityReport); Cancel
+// shows nothing.
+void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings, const QDate &Born,
                                 const QDate &Min, const QDate &Max);
 
 // Writes the critical days of the CalendarExportDays days from Start for a

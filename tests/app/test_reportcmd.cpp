@@ -31,6 +31,27 @@ namespace {
 
 class ReportCommands : public SettingsFolder {
 protected:
+  // The report folders go to a temporary folder of the test's own.
+  void SetUp() override {
+    SettingsFolder::SetUp();
+    ASSERT_TRUE(FTemp.isValid());
+    FOldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", FTemp.path().toLocal8Bit());
+  }
+  void TearDown() override { qputenv("TMPDIR", FOldTemp); }
+  QStringList ReportFolders() const {
+    return QDir(FTemp.path())
+        .entryList({QString(ReportFolderPrefix) + "*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+  }
+  // The visible top-level window captioned Caption.
+  static QWidget *WindowCaptioned(const QString &Caption) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == Caption) return w;
+    return nullptr;
+  }
+  QTemporaryDir FTemp;
+  QByteArray FOldTemp;
+
   // The main window for a birth on 13.01.1969 and the start date 04.03.2002.
   std::unique_ptr<TFMain> Create() {
     auto w = std::make_unique<TFMain>();
@@ -114,6 +135,8 @@ TEST_F(ReportCommands, CancelAndEscapeShowNothingAndStoreNothing) {
     EXPECT_EQ(during, before + 1) << escape;
     QTest::qWait(50);
     EXPECT_EQ(VisibleWindows(), before) << escape;
+    EXPECT_EQ(WindowCaptioned(CompatibilityReportCaption), nullptr);
+    EXPECT_TRUE(ReportFolders().isEmpty()) << escape;
     EXPECT_FALSE(ReadFile().contains("LPartner")) << ReadFile().constData();
   }
 }
@@ -123,14 +146,16 @@ TEST_F(ReportCommands, OkRemembersThePartnersDateAsADayNumber) {
   EXPECT_TRUE(OnCompatDialog(*w, [&](TFCompat *d) {
     TypeDate(d->DatePartner, "14051971");
     EXPECT_EQ(d->PartnerDate(), QDate(1971, 5, 14));
-    // Ok shows the report; the check closes whatever opens after the dialog.
-    QTimer::singleShot(0, [] {
-      if (QWidget *m = QApplication::activeModalWidget()) m->close();
-    });
     QTest::mouseClick(d->Button1, Qt::LeftButton);
   }));
-  for (QWidget *top : QApplication::topLevelWidgets())
-    if (top != w.get() && top->isVisible()) top->close();
+  // Ok shows the report in a window of its own, with a folder of its own
+  // until the window closes.
+  QWidget *report = nullptr;
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return (report = WindowCaptioned(CompatibilityReportCaption)); }));
+  EXPECT_EQ(ReportFolders().size(), 1);
+  if (report) report->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReportFolders().isEmpty(); }));
   EXPECT_TRUE(ReadFile().contains("LPartner=" + QByteArray::number(EncodeDayNumber(1971, 5, 14))))
       << ReadFile().constData();
 
