@@ -87,11 +87,6 @@ QDateEdit *MakeDateField(QWidget *Parent, const char *Name) {
 
 } // namespace
 
-TChartRequest ChartRequestFor(const QDate &Born, const QDate &Start, int32_t Period) {
-  const TCalendarDate start = ToCalendar(Start);
-  return {ToCalendar(Born), WindowStartDate(start, Period), Period, start};
-}
-
 QString ProgramVersionText() {
   // The build's version, filled up to four numbers.
   QStringList parts = QString(CYCLARA_VERSION).split('.', Qt::SkipEmptyParts);
@@ -333,14 +328,14 @@ void TFMain::FormCreate() {
 }
 
 TChartRequest TFMain::CurrentChartRequest() const {
-  return ChartRequestFor(DateBorn->date(), DateStart->date(), UpDownPeriod->Position());
+  return ChartRequestFor(ToCalendar(DateBorn->date()), ToCalendar(DateStart->date()),
+                         UpDownPeriod->Position());
 }
 
 void TFMain::UpdateChart() {
-  const TChartRequest r = CurrentChartRequest();
-  FBio->Recalculate(r.Birth.Year, r.Birth.Month, r.Birth.Day, r.Start.Year, r.Start.Month,
-                    r.Start.Day, r.Period, r.Mark.Year, r.Mark.Month, r.Mark.Day);
-  emit ChartUpdated(r);
+  const TChartRequest request = CurrentChartRequest();
+  FBio->Recalculate(request);
+  emit ChartUpdated(request);
 }
 
 void TFMain::ShowAndRaise() {

@@ -4,7 +4,7 @@
 // the navigation buttons, the status bar and the main menu. It reads the
 // per-user settings when it is created and writes them when it closes.
 #include "app/uregdata.h"
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -23,22 +23,6 @@ class QPushButton;
 class QStatusBar;
 class TMainBio;
 class TUpDown;
-
-// What one recalculation of the chart is given: the birth date, the window's
-// first day, the number of days and the highlighted day.
-struct TChartRequest {
-  TCalendarDate Birth;
-  TCalendarDate Start;
-  int32_t Period;
-  TCalendarDate Mark;
-  bool operator==(const TChartRequest &) const = default;
-};
-
-Q_DECLARE_METATYPE(TChartRequest)
-
-// The recalculation for a birth date, a start date and a period: the window
-// starts half the period before the start date, which it highlights.
-TChartRequest ChartRequestFor(const QDate &Born, const QDate &Start, int32_t Period);
 
 // The program's version, four numbers joined by '.', e.g. "1.0.0.0".
 QString ProgramVersionText();

@@ -305,3 +305,9 @@ void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthD
   FPanel->SetX1(Period); // one world unit a day; X0 0, Y0 -14, Y1 12 stay
   FPanel->Redraw();
 }
+
+void TMainBio::Recalculate(const TChartRequest &Request) {
+  Recalculate(Request.Birth.Year, Request.Birth.Month, Request.Birth.Day, Request.Start.Year,
+              Request.Start.Month, Request.Start.Day, Request.Period, Request.Mark.Year,
+              Request.Mark.Month, Request.Mark.Day);
+}

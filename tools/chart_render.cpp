@@ -2,7 +2,6 @@
 // date and a period, drawn by the biorhythm view's own panel into an image
 // file.
 #include "bio/ubdrawer.h"
-#include "bio/uwindow.h"
 #include "tools/chart_args.h"
 
 #include <QApplication>
@@ -87,7 +86,7 @@ TRenderOptions ParseRender(const std::vector<std::string> &Args) {
 
 int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   const TRenderOptions r = ParseRender(Args);
-  const TCalendarDate first = WindowFirstDate(r.Start, r.Period);
+  const TChartRequest request = CheckedChartRequest(r.Born, r.Start, r.Period);
 
   // The picture needs no screen; the offscreen platform draws the same pixels.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -107,8 +106,7 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   // start date, which is the highlighted day. The first paint writes the day
   // labels in the output's initial font, every later one in the font the
   // legend left behind, so the chart is painted twice.
-  view.Recalculate(r.Born.Year, r.Born.Month, r.Born.Day, first.Year, first.Month, first.Day,
-                   r.Period, r.Start.Year, r.Start.Month, r.Start.Day);
+  view.Recalculate(request);
   panel->Redraw();
 
   const QImage image = panel->ScreenImage().convertToFormat(QImage::Format_RGB32);

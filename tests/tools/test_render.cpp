@@ -2,7 +2,7 @@
 // they hold the very chart the biorhythm view paints, and its answers to bad
 // command lines.
 #include "bio/ubdrawer.h"
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 
 #include <QDir>
 #include <QFile>
