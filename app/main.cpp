@@ -39,8 +39,6 @@ const char *const HomePageAddress = "https://cyclara.tarnwell.example/";
 
 namespace {
 
-constexpr int MainHelpContext = 1000;
-constexpr int PanelHelpContext = 1005;
 const QDate DefaultBirthDate(1969, 1, 13);
 
 TCalendarDate ToCalendar(const QDate &Date) {
@@ -98,20 +96,12 @@ QString ProgramVersionText() {
   return numbers.join('.');
 }
 
-int HelpContextOf(const QWidget *Widget) {
-  for (const QWidget *w = Widget; w; w = w->parentWidget()) {
-    const QVariant context = w->property("HelpContext");
-    if (context.isValid() && context.toInt() != 0) return context.toInt();
-  }
-  return 0;
-}
-
 TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
     : QMainWindow(Parent), FSettings(std::move(Settings)) {
   setObjectName("FMain");
   setWindowTitle(ApplicationTitle);
   setFont(ShellFont(11));
-  setProperty("HelpContext", MainHelpContext);
+  SetHelpContext(this, THelpContext::Main);
   BuildControls();
   BuildMenus();
   FormCreate();
@@ -133,7 +123,7 @@ void TFMain::BuildControls() {
   Panel2 = MakePanel(client, "Panel2");
   Panel1 = MakePanel(client, "Panel1");
   Panel1->setFixedHeight(BottomBarHeight);
-  Panel1->setProperty("HelpContext", PanelHelpContext);
+  SetHelpContext(Panel1, THelpContext::Chart);
   layout->addWidget(Panel2, 1);
   layout->addWidget(Panel1);
   setCentralWidget(client);
@@ -263,7 +253,7 @@ void TFMain::BuildMenus() {
   HowToUseHelp1 = item(Help1, "HowToUseHelp1", "How To Use Help", &TFMain::HowToUseHelp1Click);
   BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding",
                                 &TFMain::BiorythmUnderstanging1Click);
-  BiorythmUnderstanging1->setProperty("HelpContext", MainHelpContext);
+  SetHelpContext(BiorythmUnderstanging1, THelpContext::Main);
   BiorythmUnderstanging1->setIcon(icon(QStyle::SP_DialogHelpButton));
   Help1->addSeparator();
   VisitHomepage1 = item(Help1, "VisitHomepage1", "Visit Homepage", &TFMain::VisitHomepage1Click);
@@ -323,6 +313,8 @@ void TFMain::FormCreate() {
   resize(w, h);
 
   FBio = std::make_unique<TMainBio>(Panel2);
+  // F1 over the chart: the topic of the chart, as over the bottom bar.
+  SetHelpContext(FBio->Panel(), THelpContext::Chart);
 
   UpdateChart();
 }
@@ -447,11 +439,12 @@ void TFMain::HowToUseHelp1Click() {
 }
 // Biorhythm Understanding: the help topic of context 1000.
 void TFMain::BiorythmUnderstanging1Click() {
-  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, MainHelpContext);
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, HelpContextNumber(THelpContext::Main));
 }
 // F1: the help topic of Context (1000 when it is 0).
 void TFMain::FormHelp(int Context) {
-  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, Context != 0 ? Context : MainHelpContext);
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT,
+           Context != 0 ? Context : HelpContextNumber(THelpContext::Main));
 }
 
 // About: the About window.

@@ -5,6 +5,7 @@
 // per-user settings when it is created and writes them when it closes.
 #include "app/uregdata.h"
 #include "bio/uchartrequest.h"
+#include "platform/uhelpcontext.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -112,8 +113,8 @@ public slots:
   void About1Click();
   void CreateHelp1Click();
   void TestRun1Click();
-  // F1: Context is the help context of the control that has the focus (the
-  // nearest one set on it or a parent), 0 when none is.
+  // F1: Context is the help context of the control that has the focus
+  // (HelpContextOf), 0 when none is.
   void FormHelp(int Context);
 
 protected:
@@ -132,7 +133,3 @@ private:
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
 };
-
-// The help context of a widget: its "HelpContext" property, or the nearest
-// parent's; 0 when none has one.
-int HelpContextOf(const QWidget *Widget);

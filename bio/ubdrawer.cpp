@@ -231,8 +231,6 @@ constexpr TCurveSetting CurveSettings[CycleCount] = {
     {0x800000, msFilledSquare, false},  // Spiritual: navy
 };
 
-constexpr int PanelHelpContext = 1005;
-
 } // namespace
 
 TMainBio::TMainBio(QWidget *HostPanel) {
@@ -255,7 +253,6 @@ TMainBio::TMainBio(QWidget *HostPanel) {
     panel->setGeometry(HostPanel->contentsRect());
     panel->show();
   }
-  panel->setProperty("HelpContext", PanelHelpContext);
   // Only stored; nothing is painted yet.
   panel->SetX0(0);
   panel->SetY0(-14);

@@ -5,6 +5,8 @@
 // names the page of each context ("1005=chart.html").
 #pragma once
 
+#include "platform/uhelpcontext.h"
+
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -34,7 +36,7 @@ public:
   // The page last asked for.
   QString RequestedPage() const { return FRequested; }
 
-  static constexpr int ContentsContext = 1000;
+  static constexpr int ContentsContext = HelpContextNumber(THelpContext::Main);
 
   QToolButton *Contents;
   QToolButton *Back;

@@ -2,8 +2,8 @@
 // recalculation leaves in the panel and the curves, and the whole chart as
 // the panel paints it.
 #include "bio/ubdrawer.h"
-#include "bio/udate.h"
 #include "bio/uchartrequest.h"
+#include "bio/udate.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -46,7 +46,6 @@ TEST_F(MainBio, AfterCreation) {
   EXPECT_EQ(panel->Color(), clWhite);
   EXPECT_FALSE(panel->AxisVisible());
   EXPECT_EQ(panel->BorderWidth(), 0);
-  EXPECT_EQ(panel->property("HelpContext").toInt(), 1005);
   EXPECT_FALSE(panel->ScaleAllowed());
 
   // Drawing order: the panel's own axes, the day axis, the curves 0..6, the legend.

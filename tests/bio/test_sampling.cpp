@@ -1,6 +1,6 @@
 #include "bio/ubdrawer.h"
-#include "bio/udate.h"
 #include "bio/uchartrequest.h"
+#include "bio/udate.h"
 
 #include <gtest/gtest.h>
 
