@@ -2,16 +2,15 @@
 
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
-#include "app/ufonts.h"
 #include "app/uformats.h"
 #include "app/umaintenance.h"
-#include "app/umessage.h"
 #include "app/uregdata.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
 #include "bio/ubdrawer.h"
 #include "bio/udate.h"
 #include "chart/uspanel.h"
+#include "platform/ushell.h"
 #include "web/uabout.h"
 
 #include <QApplication>
@@ -100,7 +99,7 @@ TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
     : QMainWindow(Parent), FSettings(std::move(Settings)) {
   setObjectName("FMain");
   setWindowTitle(ApplicationTitle);
-  setFont(ShellFont(11));
+  setFont(ShellFont());
   SetHelpContext(this, THelpContext::Main);
   BuildControls();
   BuildMenus();

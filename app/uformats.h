@@ -13,9 +13,6 @@ struct TFormatSettings {
   static constexpr char TimeSeparator = ':';
 };
 
-// The program's title: the name of its taskbar entry and of its windows.
-inline constexpr const char *ApplicationTitle = "Cyclara";
-
 // Applies the settings above to the running process: the application's name,
 // Qt's default locale (numbers with '.', no digit grouping) and the C
 // library's numeric locale. Call once, after the QApplication exists.

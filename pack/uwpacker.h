@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// What the pack creator reports when an operation fails.
+inline constexpr const char *PackErrorMessage = "Some error accoured!";
+
 class TPackReporter {
 public:
   virtual ~TPackReporter() = default;

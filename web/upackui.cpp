@@ -1,10 +1,8 @@
 #include "web/upackui.h"
 
 #include "platform/uresources.h"
+#include "platform/ushell.h"
 #include "web/uprivdir.h"
-
-#include <QCoreApplication>
-#include <QMessageBox>
 
 std::function<void(const std::string &)> &TMessageBoxReporter::Hook() {
   static std::function<void(const std::string &)> H;
@@ -16,11 +14,7 @@ void TMessageBoxReporter::Report(const std::string &Text, const std::string &) {
     Hook()(Text);
     return;
   }
-  QString Title = QCoreApplication::applicationName();
-  if (Title.isEmpty()) Title = QStringLiteral("Cyclara");
-  QMessageBox Box(QMessageBox::NoIcon, Title, QString::fromStdString(Text), QMessageBox::Ok,
-                  FOwner);
-  Box.exec();
+  ShowMessage(FOwner, QString::fromStdString(Text));
 }
 
 bool UnpackProgramResource(const QString &Folder, const QString &ResourceName, QWidget *Owner) {
@@ -34,7 +28,7 @@ QString UnpackIntoPrivateFolder(const QString &TempFolder, const QString &Prefix
   const QString Folder = MakePrivateFolder(TempFolder, Prefix);
   if (Folder.isEmpty()) {
     // Nowhere of the user's own to put the pages.
-    TMessageBoxReporter(Owner).Report("Some error accoured!",
+    TMessageBoxReporter(Owner).Report(PackErrorMessage,
                                       "no private folder in the temporary folder");
     return Folder;
   }

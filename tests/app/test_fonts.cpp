@@ -1,0 +1,49 @@
+// Every window of the program speaks in the one shell font: the family the
+// main window resolves to, 11 pixels high, whatever fonts the machine lacks.
+#include "app/fvis.h"
+#include "app/main.h"
+#include "modal_helper.h"
+#include "platform/ushell.h"
+#include "settings_fixture.h"
+#include "web/uhelpwin.h"
+#include "web/ureport.h"
+
+#include <QFontInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+class Fonts : public SettingsFolder {};
+
+TEST_F(Fonts, EveryWindowResolvesToTheMainWindowsFont) {
+  TFMain main;
+  const QFontInfo shell(main.font());
+  EXPECT_EQ(shell.pixelSize(), 11);
+
+  Tbvis dialog(&main);
+  TReport page(&main);
+  QTemporaryDir pages;
+  THelpWindow help(pages.path(), &main);
+  QString boxFamily;
+  int boxPixels = 0;
+  WithModal([&] { ShowMessage(&main, "x"); },
+            [&](QWidget *Box) {
+              boxFamily = QFontInfo(Box->font()).family();
+              boxPixels = QFontInfo(Box->font()).pixelSize();
+            });
+
+  const struct {
+    const char *Name;
+    QFontInfo Info;
+  } windows[] = {{"Tbvis", QFontInfo(dialog.font())},
+                 {"TReport", QFontInfo(page.font())},
+                 {"THelpWindow", QFontInfo(help.font())}};
+  for (const auto &w : windows) {
+    EXPECT_EQ(w.Info.family(), shell.family()) << w.Name;
+    EXPECT_EQ(w.Info.pixelSize(), 11) << w.Name;
+  }
+  EXPECT_EQ(boxFamily, shell.family()) << "ShowMessage";
+  EXPECT_EQ(boxPixels, 11) << "ShowMessage";
+}
+
+} // namespace
