@@ -3,15 +3,16 @@
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
 #include "app/uformats.h"
-#include "app/umaintenance.h"
 #include "app/uregdata.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
 #include "bio/ubdrawer.h"
 #include "bio/udate.h"
 #include "chart/uspanel.h"
+#include "maintenance/umaintenance.h"
 #include "platform/ushell.h"
 #include "web/uabout.h"
+#include "web/upackui.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

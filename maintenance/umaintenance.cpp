@@ -1,4 +1,4 @@
-#include "app/umaintenance.h"
+#include "maintenance/umaintenance.h"
 
 #include <QDir>
 #include <QTemporaryDir>
