@@ -13,10 +13,11 @@ using Result = TProcessResult;
 
 class Tool : public TempFolder {
 protected:
-  // Runs cyclara-pack with Args in the folder Cwd (the test's root if empty).
+  // Runs cyclara-pack with the words of Args in the folder Cwd (the test's
+  // root if empty).
   Result Run(const std::string &Args, const fs::path &Cwd = {}) {
-    return RunProcess("cd '" + (Cwd.empty() ? Root : Cwd).string() + "' && '" +
-                      std::string(CYCLARA_BIN_DIR) + "/cyclara-pack' " + Args);
+    return RunProcess(
+        {CYCLARA_BIN_DIR "/cyclara-pack", Words(Args), {}, (Cwd.empty() ? Root : Cwd).string()});
   }
   // A copy of the about pages, so the test packs a real folder of its own.
   void CopyAboutPages() {
