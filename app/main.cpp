@@ -40,6 +40,8 @@ const char *const HomePageAddress = "https://cyclara.tarnwell.example/";
 namespace {
 
 const QDate DefaultBirthDate(1969, 1, 13);
+constexpr int32_t DefaultWidth = 640;
+constexpr int32_t DefaultHeight = 480;
 
 TCalendarDate ToCalendar(const QDate &Date) {
   return {Date.year(), Date.month(), Date.day()};
@@ -280,7 +282,19 @@ void TFMain::FormCreate() {
   // repaint off screen.
 
   if (!FSettings) FSettings = std::make_unique<TRegData>();
+  ReadSettings();
+  DateStart->setDate(QDate::currentDate());
 
+  FBio = std::make_unique<TMainBio>(Panel2);
+  // F1 over the chart: the topic of the chart, as over the bottom bar.
+  SetHelpContext(FBio->Panel(), THelpContext::Chart);
+
+  UpdateChart();
+}
+
+// The birth date and the window's place and size, in this order, each with
+// its default when missing or unusable.
+void TFMain::ReadSettings() {
   const int32_t born = FSettings->ReadInt("LBorn");
   QDate birth = DefaultBirthDate;
   if (born > 0) {
@@ -293,7 +307,6 @@ void TFMain::FormCreate() {
       birth = decoded;
   }
   DateBorn->setDate(birth);
-  DateStart->setDate(QDate::currentDate());
 
   // Window systems hold coordinates and sizes in 16 bits (X11): a value
   // beyond that, edited by hand, would leave the window unmappable and
@@ -307,16 +320,20 @@ void TFMain::FormCreate() {
   int32_t w = FSettings->ReadInt("XW");
   int32_t h = FSettings->ReadInt("YW");
   if (w < 0 || h < 0 || outside(w) || outside(h)) {
-    w = 640;
-    h = 480;
+    w = DefaultWidth;
+    h = DefaultHeight;
   }
   resize(w, h);
+}
 
-  FBio = std::make_unique<TMainBio>(Panel2);
-  // F1 over the chart: the topic of the chart, as over the bottom bar.
-  SetHelpContext(FBio->Panel(), THelpContext::Chart);
-
-  UpdateChart();
+// What ReadSettings reads, in the same order.
+void TFMain::WriteSettings() {
+  const QDate born = DateBorn->date();
+  FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
+  FSettings->WriteInt("XPos", x());
+  FSettings->WriteInt("YPos", y());
+  FSettings->WriteInt("XW", width());
+  FSettings->WriteInt("YW", height());
 }
 
 TChartRequest TFMain::CurrentChartRequest() const {
@@ -474,10 +491,5 @@ void TFMain::closeEvent(QCloseEvent *Event) {
 
 void TFMain::FormClose() {
   HtmlHelp(this, HelpFilePath, HH_CLOSE_ALL, 0);
-  const QDate born = DateBorn->date();
-  FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
-  FSettings->WriteInt("XPos", x());
-  FSettings->WriteInt("YPos", y());
-  FSettings->WriteInt("XW", width());
-  FSettings->WriteInt("YW", height());
+  WriteSettings();
 }

@@ -125,6 +125,9 @@ private:
   void BuildMenus();
   void FormCreate();
   void FormClose();
+  // The per-user settings: read once by FormCreate, written once by FormClose.
+  void ReadSettings();
+  void WriteSettings();
   void MoveStartDate(int Days);
   void HelpRequested();
 
