@@ -11,7 +11,7 @@ targets=(fuzz_chunkstream fuzz_archive)
 
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCYCLARA_FUZZ=ON \
-    -DCYCLARA_TESTS=OFF -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCYCLARA_TESTS=OFF -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCYCLARA_WERROR=ON
 fi
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}" fuzz_seeds
 
