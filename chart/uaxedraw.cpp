@@ -24,7 +24,9 @@ int64_t PixelStep(double Step, double Scale) {
 
 } // namespace
 
-TPanelAxes::TPanelAxes(QObject *Owner) : TDrawer(Owner) { FLayer = 1; }
+TPanelAxes::TPanelAxes(QObject *Owner) : TDrawer(Owner) {
+  FLayer = 1;
+}
 
 double TPanelAxes::TickStep(double A, double B) {
   const double d = std::fabs(B - A) / 10;
@@ -40,8 +42,12 @@ double TPanelAxes::TickStep(double A, double B) {
   return p * 10;
 }
 
-QString TPanelAxes::XLabel(double V) { return Label(V, "%.5g"); }
-QString TPanelAxes::YLabel(double V) { return Label(V, "%.4g"); }
+QString TPanelAxes::XLabel(double V) {
+  return Label(V, "%.5g");
+}
+QString TPanelAxes::YLabel(double V) {
+  return Label(V, "%.4g");
+}
 
 void TPanelAxes::Draw() {
   // Drawn only inside its collection's pass, like every drawer.

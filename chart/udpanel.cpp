@@ -2,14 +2,14 @@
 
 #include <QMetaProperty>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -34,7 +34,8 @@ enum TValueType : uint8_t {
 constexpr char FormSignature[4] = {'T', 'P', 'F', '0'};
 
 void WriteShortString(TStream &S, const QByteArray &Bytes) {
-  if (Bytes.size() > 255) throw EWriteError("Name too long for the form stream: " + Bytes.toStdString());
+  if (Bytes.size() > 255)
+    throw EWriteError("Name too long for the form stream: " + Bytes.toStdString());
   S.WriteByte(static_cast<uint8_t>(Bytes.size()));
   S.WriteBuffer(Bytes.constData(), Bytes.size());
 }
@@ -47,7 +48,9 @@ QByteArray ReadBytes(TStream &S, int64_t Count) {
   return b;
 }
 
-QString ReadShortString(TStream &S) { return QString::fromUtf8(ReadBytes(S, S.ReadByte())); }
+QString ReadShortString(TStream &S) {
+  return QString::fromUtf8(ReadBytes(S, S.ReadByte()));
+}
 
 void WriteStringValue(TStream &S, const QString &Text) {
   const QByteArray utf8 = Text.toUtf8();
@@ -66,10 +69,14 @@ void WriteStringValue(TStream &S, const QString &Text) {
 
 QString ReadStringValue(TStream &S, uint8_t Type) {
   switch (Type) {
-  case vaString: return QString::fromLatin1(ReadBytes(S, S.ReadByte()));
-  case vaLString: return QString::fromLatin1(ReadBytes(S, S.ReadInt32()));
-  case vaUTF8String: return QString::fromUtf8(ReadBytes(S, S.ReadInt32()));
-  default: throw EReadError("Invalid property value");
+  case vaString:
+    return QString::fromLatin1(ReadBytes(S, S.ReadByte()));
+  case vaLString:
+    return QString::fromLatin1(ReadBytes(S, S.ReadInt32()));
+  case vaUTF8String:
+    return QString::fromUtf8(ReadBytes(S, S.ReadInt32()));
+  default:
+    throw EReadError("Invalid property value");
   }
 }
 
@@ -88,10 +95,17 @@ void WriteIntValue(TStream &S, int32_t V) {
 
 bool ReadIntValue(TStream &S, uint8_t Type, int32_t &V) {
   switch (Type) {
-  case vaInt8: V = static_cast<int8_t>(S.ReadByte()); return true;
-  case vaInt16: V = static_cast<int16_t>(S.ReadUInt16()); return true;
-  case vaInt32: V = S.ReadInt32(); return true;
-  default: return false;
+  case vaInt8:
+    V = static_cast<int8_t>(S.ReadByte());
+    return true;
+  case vaInt16:
+    V = static_cast<int16_t>(S.ReadUInt16());
+    return true;
+  case vaInt32:
+    V = S.ReadInt32();
+    return true;
+  default:
+    return false;
   }
 }
 
@@ -99,7 +113,8 @@ void WriteDoubleValue(TStream &S, double V) {
   uint64_t bits;
   std::memcpy(&bits, &V, 8);
   uint8_t b[8];
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i)); // little-endian
+  for (int i = 0; i < 8; ++i)
+    b[i] = static_cast<uint8_t>(bits >> (8 * i)); // little-endian
   S.WriteByte(vaDouble);
   S.WriteBuffer(b, 8);
 }
@@ -108,7 +123,8 @@ double ReadDoubleBody(TStream &S) {
   uint8_t b[8];
   S.ReadBuffer(b, 8);
   uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(b[i]) << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    bits |= static_cast<uint64_t>(b[i]) << (8 * i);
   double v;
   std::memcpy(&v, &bits, 8);
   return v;
@@ -144,11 +160,14 @@ QImage NewScreenImage(QSize Size) {
   if (!mem)
     throw EOutOfMemory("Out of memory: cannot make a screen image of " +
                        std::to_string(Size.width()) + " x " + std::to_string(Size.height()));
-  return QImage(static_cast<uchar *>(mem), Size.width(), Size.height(), bpl, QImage::Format_RGB32,
-                [](void *m) { std::free(m); }, mem);
+  return QImage(
+      static_cast<uchar *>(mem), Size.width(), Size.height(), bpl, QImage::Format_RGB32,
+      [](void *m) { std::free(m); }, mem);
 }
 
-bool HoldsPan(TShiftState Shift) { return Shift.Contains(ssLeft) && Shift.Contains(ssAlt); }
+bool HoldsPan(TShiftState Shift) {
+  return Shift.Contains(ssLeft) && Shift.Contains(ssAlt);
+}
 
 // One axis of a window set through SetWindow: the two edges in order, and a
 // range narrower than 0.1 widened to 0.1 about its middle.
@@ -243,7 +262,9 @@ void TDPanel::Paint() {
   }
 }
 
-void TDPanel::Redraw() { Paint(); }
+void TDPanel::Redraw() {
+  Paint();
+}
 
 void TDPanel::RenderTo(TBaseOutput *Output, int32_t Width, int32_t Height, bool KeepBackground) {
   TViewTransform T = FDrawers->Transform();
@@ -438,7 +459,8 @@ void TDPanel::paintEvent(QPaintEvent *Event) {
   const QImage &img = ScreenImage();
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect &r : Event->region()) p.drawImage(r.topLeft(), img, r);
+  for (const QRect &r : Event->region())
+    p.drawImage(r.topLeft(), img, r);
 }
 
 void TDPanel::resizeEvent(QResizeEvent *) {
@@ -470,10 +492,18 @@ void TDPanel::HandleMouse(QMouseEvent *Event, int Kind) {
   }
 }
 
-void TDPanel::mousePressEvent(QMouseEvent *Event) { HandleMouse(Event, 0); }
-void TDPanel::mouseDoubleClickEvent(QMouseEvent *Event) { HandleMouse(Event, 1); }
-void TDPanel::mouseMoveEvent(QMouseEvent *Event) { HandleMouse(Event, 2); }
-void TDPanel::mouseReleaseEvent(QMouseEvent *Event) { HandleMouse(Event, 3); }
+void TDPanel::mousePressEvent(QMouseEvent *Event) {
+  HandleMouse(Event, 0);
+}
+void TDPanel::mouseDoubleClickEvent(QMouseEvent *Event) {
+  HandleMouse(Event, 1);
+}
+void TDPanel::mouseMoveEvent(QMouseEvent *Event) {
+  HandleMouse(Event, 2);
+}
+void TDPanel::mouseReleaseEvent(QMouseEvent *Event) {
+  HandleMouse(Event, 3);
+}
 
 // ---------------------------------------------------------------------------
 // Form streaming
@@ -519,10 +549,18 @@ void TDPanel::SaveToStream(TStream &Stream) {
     const QVariant v = prop.read(this);
     WriteShortString(Stream, QByteArray(prop.name()));
     switch (prop.metaType().id()) {
-    case QMetaType::Bool: Stream.WriteByte(v.toBool() ? vaTrue : vaFalse); break;
-    case QMetaType::Int: WriteIntValue(Stream, v.toInt()); break;
-    case QMetaType::Double: WriteDoubleValue(Stream, v.toDouble()); break;
-    default: WriteStringValue(Stream, v.toString()); break;
+    case QMetaType::Bool:
+      Stream.WriteByte(v.toBool() ? vaTrue : vaFalse);
+      break;
+    case QMetaType::Int:
+      WriteIntValue(Stream, v.toInt());
+      break;
+    case QMetaType::Double:
+      WriteDoubleValue(Stream, v.toDouble());
+      break;
+    default:
+      WriteStringValue(Stream, v.toString());
+      break;
     }
   }
   WriteShortString(Stream, QByteArrayLiteral("Drawers"));
@@ -571,7 +609,9 @@ void TDPanel::LoadFromStream(TStream &Stream) {
       else
         throw EReadError("Invalid property value");
       break;
-    default: value = ReadStringValue(Stream, type); break;
+    default:
+      value = ReadStringValue(Stream, type);
+      break;
     }
     meta.write(this, value);
   }

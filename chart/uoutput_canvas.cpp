@@ -98,8 +98,8 @@ void TCanvasOutput::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
 }
 
 // The triangle's corners shifted by the origin, closed back to the first.
-static std::array<TPoint, 4> ClosedTriangle(const TRect &Origin, int32_t X1, int32_t Y1,
-                                            int32_t X2, int32_t Y2, int32_t X3, int32_t Y3) {
+static std::array<TPoint, 4> ClosedTriangle(const TRect &Origin, int32_t X1, int32_t Y1, int32_t X2,
+                                            int32_t Y2, int32_t X3, int32_t Y3) {
   const int32_t l = Origin.Left, t = Origin.Top;
   return {{{Off(X1, l), Off(Y1, t)},
            {Off(X2, l), Off(Y2, t)},

@@ -23,7 +23,8 @@ void TStandartPanel::DrawBorderFrame() {
   // FillRect adds the origin; the bands are meant in panel coordinates.
   const int32_t l = O->Origin().Left, t = O->Origin().Top;
   const TRect bands[4] = {{0, 0, W, B}, {0, 0, B, H}, {W - B, 0, W, H}, {0, H - B, W, H}};
-  for (const TRect &r : bands) O->FillRect({r.Left - l, r.Top - t, r.Right - l, r.Bottom - t}, c);
+  for (const TRect &r : bands)
+    O->FillRect({r.Left - l, r.Top - t, r.Right - l, r.Bottom - t}, c);
 }
 
 void TStandartPanel::Paint() {

@@ -34,7 +34,8 @@ inline __m128i Slots8(const uint8_t *s) {
   const __m128i b0 = _mm_unpacklo_epi8(v, zero);
   const __m128i b1 = _mm_unpacklo_epi8(_mm_srli_si128(v, 1), zero);
   const __m128i b2 = _mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero);
-  const __m128i key = _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(b0, 8), _mm_slli_epi16(b1, 4)), b2);
+  const __m128i key =
+      _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(b0, 8), _mm_slli_epi16(b1, 4)), b2);
   return _mm_srli_epi16(_mm_mullo_epi16(key, _mm_set1_epi16(int16_t(40543 - 65536))), 4);
 }
 #endif

@@ -49,9 +49,9 @@ constexpr TStep StepTable = [] {
 
 struct TLaneEncoder::TArena {
   // First, so that an entry's address is the arena's plus twice the slot.
-  uint16_t Table[2 * HashSlots];     // position + Bias per slot; run positions look in the upper half
-  uint16_t Slots[MaxInput];     // slot of each position, | RunFlag where a run starts
-  const uint8_t *Src;           // the block: In, or the caller's memory
+  uint16_t Table[2 * HashSlots]; // position + Bias per slot; run positions look in the upper half
+  uint16_t Slots[MaxInput];      // slot of each position, | RunFlag where a run starts
+  const uint8_t *Src;            // the block: In, or the caller's memory
   TStep Step = StepTable;
   alignas(16) uint8_t Out[BlockRoom];
   uint8_t In[MaxInput];
@@ -182,18 +182,17 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
 // positions done: slots below *SlotsDone, runs below *RunsDone.
 // Bit t: byte t equals byte t + 1.
 [[gnu::target("avx2")]] inline uint32_t EqualNext32(const uint8_t *s) {
-  return uint32_t(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)))));
+  return uint32_t(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)))));
 }
 
 [[gnu::target("avx2")]] void PrepareAvx2(const uint8_t *s, size_t n, uint16_t *Slots,
                                          size_t &SlotsDone, size_t &RunsDone) {
   const __m256i high0low2 = _mm256_setr_epi8(2, 0, 3, 1, 4, 2, 5, 3, 6, 4, 7, 5, 8, 6, 9, 7, 2, 0,
                                              3, 1, 4, 2, 5, 3, 6, 4, 7, 5, 8, 6, 9, 7);
-  const __m256i low1 =
-      _mm256_setr_epi8(1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1, 1, -1, 2, -1, 3,
-                       -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1);
+  const __m256i low1 = _mm256_setr_epi8(1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1, 1,
+                                        -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1);
   const __m256i factor = _mm256_set1_epi16(int16_t(40543 - 65536));
   size_t i = 0;
   for (; i + 24 <= n; i += 16) {
@@ -223,8 +222,8 @@ void Prepare(TLane &l) {
   const size_t n = l.N;
   TArena &a = *l.A;
   if (n < 48 + 16 * MaxMatch + 64) return; // too short for a fast group
-  l.FastP = FastLast(n) - 16 * MaxMatch;    // 16 items move p by at most 288
-  l.FastOut = n - 2 - 16 * 4;               // and out by at most 64
+  l.FastP = FastLast(n) - 16 * MaxMatch;   // 16 items move p by at most 288
+  l.FastOut = n - 2 - 16 * 4;              // and out by at most 64
   size_t i = 0, j = 0;
 #ifdef CYCLARA_AVX2_PREPARE
   if (HasAvx2) PrepareAvx2(s, n, a.Slots, i, j);
@@ -255,7 +254,6 @@ inline size_t IfMatch(size_t m, size_t y, size_t x) {
 #else
 #define CYCLARA_INLINE
 #endif
-
 
 // The index of the lowest set bit of x (x != 0).
 inline size_t LowestBit(uint64_t x) {
@@ -303,8 +301,7 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     const size_t q = v & (Bias - 1);
     const unsigned eq =
         unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
-        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2))))
-            << 2;
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2)))) << 2;
     if (slot & RunFlag) [[unlikely]] {
       const uint8_t b = s[pk];
       const size_t limit = std::min<size_t>(lanes[k].N - pk, MaxRun);
@@ -351,8 +348,8 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     }
     // Every lane's group is full, and another item follows in each (p < n
     // and out <= n hold): store the control words and open the next groups.
-    ((Put16(arena[K].Out + lanes[K].CtrlPos, ControlOf(kind[K])), lanes[K].CtrlPos = size_t(out[K] - arena[K].Out),
-      out[K] += 2, lanes[K].Ctrl = 1),
+    ((Put16(arena[K].Out + lanes[K].CtrlPos, ControlOf(kind[K])),
+      lanes[K].CtrlPos = size_t(out[K] - arena[K].Out), out[K] += 2, lanes[K].Ctrl = 1),
      ...);
   }
 leave:

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPrintPreviewDialog>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>

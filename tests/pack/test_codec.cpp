@@ -694,8 +694,8 @@ Bytes Contents(TFastMemoryStream &s) {
 // whole block (the last block near a 64 KiB step) and with a prefix before
 // the source's position and in the destination.
 TEST(Codec, MemoryStreamsGiveTheSameStreamsAsPlainStreams) {
-  for (const size_t n : {size_t(0), size_t(5000), size_t(32768), size_t(65536 - 40),
-                         size_t(100000), size_t(200003)}) {
+  for (const size_t n : {size_t(0), size_t(5000), size_t(32768), size_t(65536 - 40), size_t(100000),
+                         size_t(200003)}) {
     SCOPED_TRACE(n);
     for (const bool text : {true, false}) {
       const Bytes data = text ? MixedBytes(n, uint32_t(n)) : RandomBytes(n, uint32_t(n));
@@ -792,15 +792,17 @@ TEST(Codec, StreamBlocksMatchTheStepByStepAlgorithm) {
          return r;
        }()},
       {"short last blocks", Cat({MixedBytes(3 * K, 19), B("x")})},
-      {"a last block just too short for the fast way", Cat({MixedBytes(K, 20), MixedBytes(399, 21)})},
+      {"a last block just too short for the fast way",
+       Cat({MixedBytes(K, 20), MixedBytes(399, 21)})},
       {"a last block just long enough for it", Cat({MixedBytes(K, 22), MixedBytes(401, 23)})},
   };
   for (const auto &shape : shapes) {
     SCOPED_TRACE(shape.What);
     std::vector<Bytes> expected;
     for (size_t at = 0; at < shape.Data.size(); at += K)
-      expected.push_back(ReferenceBlock(Bytes(shape.Data.begin() + long(at),
-                                              shape.Data.begin() + long(std::min(at + K, shape.Data.size())))));
+      expected.push_back(
+          ReferenceBlock(Bytes(shape.Data.begin() + long(at),
+                               shape.Data.begin() + long(std::min(at + K, shape.Data.size())))));
     TLZRW1KH codec;
     const Bytes plain = Compress(codec, shape.Data);
     EXPECT_EQ(BlocksOf(plain), expected);
