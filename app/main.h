@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QMetaType>
 
 #include <memory>
 
@@ -24,6 +25,9 @@ class QPushButton;
 class QStatusBar;
 class TMainBio;
 class TUpDown;
+
+// ChartUpdated hands requests on through queued connections and QSignalSpy.
+Q_DECLARE_METATYPE(TChartRequest)
 
 // The program's version, four numbers joined by '.', e.g. "1.0.0.0".
 QString ProgramVersionText();

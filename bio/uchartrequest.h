@@ -8,8 +8,8 @@
 // the fraction toward that day: an odd period starts (P + 1) / 2 days before
 // a start date after 30 December 1899, and (P - 1) / 2 days before one before
 // it.
-#include <QMetaType>
-
+//
+// Standard C++ only, like the day numbers: code without Qt can use it.
 #include <cstdint>
 
 struct TCalendarDate {
@@ -36,8 +36,6 @@ struct TChartRequest {
   TCalendarDate Mark;
   bool operator==(const TChartRequest &) const = default;
 };
-
-Q_DECLARE_METATYPE(TChartRequest)
 
 // The recalculation for a birth date, a start date and a period: the window
 // starts half the period before the start date, which it highlights.
