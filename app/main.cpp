@@ -1,7 +1,9 @@
 #include "app/main.h"
 
+#include "app/fpeople.h"
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
+#include "app/udatefield.h"
 #include "app/uformats.h"
 #include "app/uregdata.h"
 #include "app/uupdown.h"
@@ -74,15 +76,6 @@ QFrame *MakePanel(QWidget *Parent, const char *Name) {
   palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   panel->setPalette(palette);
   return panel;
-}
-
-QDateEdit *MakeDateField(QWidget *Parent, const char *Name) {
-  auto *field = new QDateEdit(Parent);
-  field->setObjectName(Name);
-  field->setDisplayFormat(TFormatSettings::ShortDateFormat);
-  field->setCalendarPopup(true);
-  field->calendarWidget()->setWindowTitle("Date");
-  return field;
 }
 
 } // namespace
@@ -447,8 +440,24 @@ void TFMain::Copytoclipboard1Click() {}
 void TFMain::New1Click() {}
 // Display Compatibility Report...: the reports' command.
 void TFMain::DisplayCompatibilityReport1Click() {}
-// Manager...: the birth-date list's command.
-void TFMain::fpbutClick() {}
+// Manager...: the Birth Date Manager; the person used there gives the birth
+// date, and the chart is recalculated for it.
+void TFMain::fpbutClick() {
+  const std::optional<TPerson> person = RunBirthDateManager(this, *FSettings, DateBorn->date());
+  if (!person) return;
+  if (person->Born < DateBorn->minimumDate() || person->Born > DateBorn->maximumDate()) {
+    // The field would silently take the nearest date it can hold instead.
+    const QString format = TFormatSettings::ShortDateFormat;
+    ShowMessage(this,
+                QString("%1 cannot be the birth date: the Birth Date field takes dates "
+                        "from %2 to %3.")
+                    .arg(person->Born.toString(format), DateBorn->minimumDate().toString(format),
+                         DateBorn->maximumDate().toString(format)));
+    return;
+  }
+  DateBorn->setDate(person->Born);
+  UpdateChart();
+}
 
 // How To Use Help: help on help.
 void TFMain::HowToUseHelp1Click() {

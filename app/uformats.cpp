@@ -9,6 +9,9 @@
 
 void FixFormatSettings() {
   QCoreApplication::setApplicationName(ApplicationTitle);
+  // With the organisation, QStandardPaths::AppDataLocation is the program's
+  // own data folder: ~/.local/share/Tarnwell/Cyclara on Linux.
+  QCoreApplication::setOrganizationName(OrganizationName);
   // The C locale formats numbers with '.' and without group separators; the
   // date fields show TFormatSettings::ShortDateFormat explicitly.
   QLocale::setDefault(QLocale::c());

@@ -13,7 +13,11 @@ struct TFormatSettings {
   static constexpr char TimeSeparator = ':';
 };
 
-// Applies the settings above to the running process: the application's name,
-// Qt's default locale (numbers with '.', no digit grouping) and the C
-// library's numeric locale. Call once, after the QApplication exists.
+// The maker, the first part of the program's settings and data folders.
+inline constexpr const char *OrganizationName = "Tarnwell";
+
+// Applies the settings above to the running process: the application's and
+// the organisation's names, Qt's default locale (numbers with '.', no digit
+// grouping) and the C library's numeric locale. Call once, after the
+// QApplication exists.
 void FixFormatSettings();

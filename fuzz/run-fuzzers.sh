@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) in build-fuzz, makes
-# the seed corpus of real chunk streams and archives, and runs each target for
-# FUZZ_SECONDS (default 60) seconds, both at once. Exits non-zero on any
+# the seed corpus of real chunk streams and archives (and takes the lists of
+# people in fuzz/seeds-people), and runs each target for
+# FUZZ_SECONDS (default 60) seconds, all at once. Exits non-zero on any
 # finding; a crashing input is left in build-fuzz/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
 secs=${FUZZ_SECONDS:-60}
-targets=(fuzz_chunkstream fuzz_archive)
+targets=(fuzz_chunkstream fuzz_archive fuzz_people)
 
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCYCLARA_FUZZ=ON \
@@ -18,6 +19,7 @@ cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}" fuzz_seeds
 work=$dir/fuzz
 rm -rf "$work/seeds"
 "$dir/bin/fuzz_seeds" content "$work/seeds"
+cp -r fuzz/seeds-people "$work/seeds/people"
 mkdir -p "$work/artifacts"
 
 pids=()

@@ -3,11 +3,13 @@
 // test can drive code that shows a dialog or a message box and waits for it.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 // Calls Check(modal window) once the window opened by Open is showing, then
 // closes it (Check may close it itself). Returns whether one was seen.
@@ -38,4 +40,40 @@ inline QString MessageOf(const std::function<void()> &Open) {
     if (auto *box = qobject_cast<QMessageBox *>(w)) text = box->text();
   });
   return text;
+}
+
+// One step of WithModals: the class of the modal window it waits for and
+// what it does with that window.
+struct TModalStep {
+  const char *ClassName;
+  std::function<void(QWidget *)> Check;
+};
+
+// Runs Steps on the modal windows that Open brings up, in order: each step
+// waits for the active modal window to be a new one of its class (so a
+// window that opens over another is handled when it is on top), runs its
+// Check, and closes the window if Check left it open. A Check that opens a
+// modal window of its own handles it with a WithModal of its own. Gives how
+// many steps ran.
+inline int WithModals(const std::function<void()> &Open, const std::vector<TModalStep> &Steps) {
+  size_t next = 0;
+  QPointer<QWidget> last;
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (next >= Steps.size()) {
+      timer.stop();
+      return;
+    }
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == last || !modal->inherits(Steps[next].ClassName))
+      return;
+    last = modal;
+    Steps[next++].Check(modal);
+    if (last && last->isVisible()) last->close();
+  });
+  timer.start();
+  Open();
+  QTest::qWait(0);
+  return static_cast<int>(next);
 }
