@@ -1,8 +1,11 @@
 // Every window of the program speaks in the one shell font: the family the
 // main window resolves to, 11 pixels high, whatever fonts the machine lacks.
+#include "app/faddperson.h"
+#include "app/fpeople.h"
 #include "app/fvis.h"
 #include "app/main.h"
 #include "modal_helper.h"
+#include "people/upeoplestore.h"
 #include "platform/ushell.h"
 #include "settings_fixture.h"
 #include "web/uhelpwin.h"
@@ -21,6 +24,9 @@ TEST_F(Fonts, EveryWindowResolvesToTheMainWindowsFont) {
   EXPECT_EQ(shell.pixelSize(), 11);
 
   Tbvis dialog(&main);
+  TPeopleStore store(QDir(Folder()).filePath("people.json")); // not the user's list
+  TFPeople manager(&main, store, main.Settings(), QDate(2000, 1, 1));
+  TFAddPerson addPerson(&main, QDate(2000, 1, 1));
   TReport page(&main);
   QTemporaryDir pages;
   THelpWindow help(pages.path(), &main);
@@ -36,6 +42,8 @@ TEST_F(Fonts, EveryWindowResolvesToTheMainWindowsFont) {
     const char *Name;
     QFontInfo Info;
   } windows[] = {{"Tbvis", QFontInfo(dialog.font())},
+                 {"TFPeople", QFontInfo(manager.font())},
+                 {"TFAddPerson", QFontInfo(addPerson.font())},
                  {"TReport", QFontInfo(page.font())},
                  {"THelpWindow", QFontInfo(help.font())}};
   for (const auto &w : windows) {
