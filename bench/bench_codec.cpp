@@ -1,14 +1,19 @@
 // Our LZRW1-KH chunk streams against LZ4 (liblz4) and zlib (levels 1 and 6)
-// on one corpus of web-like content: the HTML and text files under
-// /usr/share/doc and JPEG pictures (the about pages' own and those found
-// under /usr/share and /usr/lib). Every codec compresses and restores the whole corpus as
-// one stream; the table after the run gives MB/s, the size ratio and how our
-// figures stand against the goals (compression >= 0.7 x LZ4 and >= 3 x
-// zlib-1, decompression >= 0.5 x LZ4 and >= 3 x zlib-1).
+// on web-like content: the HTML and text files under /usr/share/doc and JPEG
+// pictures (the about pages' own and those found under /usr/share and
+// /usr/lib). Every codec compresses and restores a whole corpus as one
+// stream, on two corpora in the same run: 64 KiB of text (the size of the
+// program's own archives) and the full corpus. The tables after the run give
+// MB/s and the size ratio per corpus, and how our figures stand against the
+// goals: compression >= 1.0 x LZ4 and >= 3 x zlib-1, decompression >= 0.7 x
+// LZ4 and >= 3 x zlib-1. A peer left out (by --benchmark_filter, say) is
+// reported as not measured.
 //
-//   build/bin/bench_codec [--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true]
-//   (the table takes the medians; interleaving spreads a slow spell of the machine over all codecs)
-// CYCLARA_BENCH_TEXT_MB / CYCLARA_BENCH_JPEG_MB cap the corpus (8 and 2).
+//   taskset -c 9 build/bin/bench_codec --benchmark_repetitions=7
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   (the tables take the medians; interleaving spreads a slow spell of the
+//   machine over all codecs)
+// CYCLARA_BENCH_TEXT_MB / CYCLARA_BENCH_JPEG_MB cap the full corpus (8 and 2).
 #include "pack/ulzpack.h"
 #include "platform/tstream.h"
 
@@ -78,6 +83,7 @@ private:
 };
 
 struct Corpus {
+  std::string Name;
   Bytes Data;
   size_t TextBytes = 0, JpegBytes = 0, TextFiles = 0, JpegFiles = 0;
 };
@@ -108,31 +114,41 @@ std::vector<fs::path> Find(const fs::path &Root, const std::vector<std::string> 
   return r;
 }
 
-const Corpus &TheCorpus() {
-  static Corpus c = [] {
-    Corpus c;
-    const size_t textCap = size_t(EnvMB("CYCLARA_BENCH_TEXT_MB", 8) * 1048576);
-    const size_t jpegCap = size_t(EnvMB("CYCLARA_BENCH_JPEG_MB", 2) * 1048576);
-    // Appends the files that still fit under Cap, counting them.
-    auto take = [&c](const std::vector<fs::path> &Files, size_t Cap, size_t &Bytes, size_t &Count) {
-      for (const auto &f : Files) {
-        std::error_code ec;
-        if (Bytes + fs::file_size(f, ec) > Cap) continue;
-        const size_t before = c.Data.size();
-        Append(c.Data, f);
-        Bytes += c.Data.size() - before;
-        ++Count;
-      }
-    };
-    take(Find("/usr/share/doc", {".html", ".htm", ".txt"}), textCap, c.TextBytes, c.TextFiles);
-    std::vector<fs::path> jpegs = {fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg",
-                                   fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/back.jpg"};
+// The files that still fit under the caps, text first, in path order.
+Corpus MakeCorpus(std::string Name, double TextMB, double JpegMB) {
+  static const std::vector<fs::path> texts = Find("/usr/share/doc", {".html", ".htm", ".txt"});
+  static const std::vector<fs::path> jpegs = [] {
+    std::vector<fs::path> r = {fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/auth.jpg",
+                               fs::path(CYCLARA_SOURCE_DIR) / "content/bioabout/back.jpg"};
     for (const char *root : {"/usr/share", "/usr/lib"})
       for (const auto &f : Find(root, {".jpg", ".jpeg"}))
-        jpegs.push_back(f);
-    take(jpegs, jpegCap, c.JpegBytes, c.JpegFiles);
-    return c;
+        r.push_back(f);
+    return r;
   }();
+  Corpus c;
+  c.Name = std::move(Name);
+  // Appends the files that still fit under Cap, counting them.
+  auto take = [&c](const std::vector<fs::path> &Files, size_t Cap, size_t &Bytes, size_t &Count) {
+    for (const auto &f : Files) {
+      std::error_code ec;
+      if (Bytes + fs::file_size(f, ec) > Cap) continue;
+      const size_t before = c.Data.size();
+      Append(c.Data, f);
+      Bytes += c.Data.size() - before;
+      ++Count;
+    }
+  };
+  take(texts, size_t(TextMB * 1048576), c.TextBytes, c.TextFiles);
+  take(jpegs, size_t(JpegMB * 1048576), c.JpegBytes, c.JpegFiles);
+  return c;
+}
+
+// The small corpus (64 KiB of text, as the program's own archives hold) and
+// the full one.
+const std::vector<Corpus> &Corpora() {
+  static const std::vector<Corpus> c = {
+      MakeCorpus("64 KiB", 0.0625, 0),
+      MakeCorpus("full", EnvMB("CYCLARA_BENCH_TEXT_MB", 8), EnvMB("CYCLARA_BENCH_JPEG_MB", 2))};
   return c;
 }
 
@@ -202,12 +218,13 @@ const std::vector<Codec> &Codecs() {
 }
 
 struct Figures {
-  double CompressMBs = 0, DecompressMBs = 0, Ratio = 0;
+  double CompressMBs = 0, DecompressMBs = 0, Ratio = 0; // 0: not measured
 };
-std::map<std::string, Figures> Results;
+// By corpus, then codec.
+std::map<std::string, std::map<std::string, Figures>> Results;
 
-void BM_Compress(benchmark::State &State, const Codec *C) {
-  const Bytes &in = TheCorpus().Data;
+void BM_Compress(benchmark::State &State, const Corpus *Set, const Codec *C) {
+  const Bytes &in = Set->Data;
   Bytes out(in.size() + in.size() / 8 + 65536);
   size_t n = 0;
   for (auto _ : State) {
@@ -216,11 +233,11 @@ void BM_Compress(benchmark::State &State, const Codec *C) {
   }
   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(in.size()));
   State.counters["ratio"] = double(n) / double(in.size());
-  Results[C->Name].Ratio = double(n) / double(in.size());
+  Results[Set->Name][C->Name].Ratio = double(n) / double(in.size());
 }
 
-void BM_Decompress(benchmark::State &State, const Codec *C) {
-  const Bytes &in = TheCorpus().Data;
+void BM_Decompress(benchmark::State &State, const Corpus *Set, const Codec *C) {
+  const Bytes &in = Set->Data;
   Bytes packed(in.size() + in.size() / 8 + 65536), back(in.size() + 64);
   const size_t n = C->Compress(in, packed);
   size_t m = 0;
@@ -233,63 +250,91 @@ void BM_Decompress(benchmark::State &State, const Codec *C) {
   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(in.size()));
 }
 
-// Keeps the MB/s of every run for the table at the end.
+// Keeps the MB/s of every run for the tables at the end. Benchmarks are
+// named kind/corpus/codec.
 class TCollector : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const auto &r : Runs) {
       const std::string name = r.run_name.str(); // without the aggregate's suffix
-      const auto slash = name.find('/');
-      const std::string kind = name.substr(0, slash), codec = name.substr(slash + 1);
+      const auto a = name.find('/'), b = name.find('/', a + 1);
+      const std::string kind = name.substr(0, a), corpus = name.substr(a + 1, b - a - 1),
+                        codec = name.substr(b + 1);
       const auto it = r.counters.find("bytes_per_second");
       // With --benchmark_repetitions the median (reported after the single
       // runs) stands for the codec; otherwise the one run does.
-      if (it == r.counters.end() || (r.aggregate_name != "" && r.aggregate_name != "median"))
+      if (r.error_occurred || it == r.counters.end() ||
+          (r.aggregate_name != "" && r.aggregate_name != "median"))
         continue;
       const double mbs = it->second.value / 1e6;
-      (kind == "compress" ? Results[codec].CompressMBs : Results[codec].DecompressMBs) = mbs;
+      Figures &f = Results[corpus][codec];
+      (kind == "compress" ? f.CompressMBs : f.DecompressMBs) = mbs;
     }
   }
 };
 
+// "0.83 x LZ4 (goal 1.0: NOT met)", or that a figure was not measured.
+std::string Against(double Ours, double Peer, const char *PeerName, double Goal) {
+  char buf[160];
+  if (Ours <= 0)
+    std::snprintf(buf, sizeof buf, "not measured");
+  else if (Peer <= 0)
+    std::snprintf(buf, sizeof buf, "%s not measured (goal %.1f)", PeerName, Goal);
+  else
+    std::snprintf(buf, sizeof buf, "%.2f x %s (goal %.1f: %s)", Ours / Peer, PeerName, Goal,
+                  Ours / Peer >= Goal ? "met" : "NOT met");
+  return buf;
+}
+
+// A figure in Format, or "-" where it was not measured.
+std::string Shown(double v, const char *Format) {
+  char buf[32] = "-";
+  if (v > 0) std::snprintf(buf, sizeof buf, Format, v);
+  return buf;
+}
+
 void PrintSummary() {
-  const Corpus &c = TheCorpus();
-  std::printf("\nCorpus: %.2f MB (%zu HTML/text files, %.2f MB; %zu JPEG pictures, %.2f MB)\n",
-              c.Data.size() / 1e6, c.TextFiles, c.TextBytes / 1e6, c.JpegFiles, c.JpegBytes / 1e6);
-  std::printf("%-22s %14s %16s %8s\n", "codec", "compress MB/s", "decompress MB/s", "ratio");
-  for (const auto &k : Codecs()) {
-    const Figures &f = Results[k.Name];
-    std::printf("%-22s %14.1f %16.1f %8.3f\n", k.Name.c_str(), f.CompressMBs, f.DecompressMBs,
-                f.Ratio);
-  }
-  const Figures &lz4 = Results["LZ4"], &z1 = Results["zlib-1"];
-  for (const char *ours : {"LZRW1-KH (with CRC)", "LZRW1-KH (no CRC)"}) {
-    const Figures &o = Results[ours];
-    auto verdict = [](double v, double goal) { return v >= goal ? "met" : "NOT met"; };
-    std::printf("\n%s against the goals:\n", ours);
-    std::printf("  compression   %.2f x LZ4 (goal 0.7: %s), %.2f x zlib-1 (goal 3: %s)\n",
-                o.CompressMBs / lz4.CompressMBs, verdict(o.CompressMBs / lz4.CompressMBs, 0.7),
-                o.CompressMBs / z1.CompressMBs, verdict(o.CompressMBs / z1.CompressMBs, 3));
-    std::printf("  decompression %.2f x LZ4 (goal 0.5: %s), %.2f x zlib-1 (goal 3: %s)\n",
-                o.DecompressMBs / lz4.DecompressMBs,
-                verdict(o.DecompressMBs / lz4.DecompressMBs, 0.5),
-                o.DecompressMBs / z1.DecompressMBs, verdict(o.DecompressMBs / z1.DecompressMBs, 3));
+  for (const Corpus &c : Corpora()) {
+    std::map<std::string, Figures> &results = Results[c.Name];
+    std::printf("\nCorpus %s: %.2f MB (%zu HTML/text files, %.2f MB; %zu JPEG pictures, %.2f MB)\n",
+                c.Name.c_str(), c.Data.size() / 1e6, c.TextFiles, c.TextBytes / 1e6, c.JpegFiles,
+                c.JpegBytes / 1e6);
+    std::printf("%-22s %14s %16s %8s\n", "codec", "compress MB/s", "decompress MB/s", "ratio");
+    for (const auto &k : Codecs()) {
+      const Figures &f = results[k.Name];
+      std::printf("%-22s %14s %16s %8s\n", k.Name.c_str(), Shown(f.CompressMBs, "%.1f").c_str(),
+                  Shown(f.DecompressMBs, "%.1f").c_str(), Shown(f.Ratio, "%.3f").c_str());
+    }
+    const Figures &lz4 = results["LZ4"], &z1 = results["zlib-1"];
+    for (const char *ours : {"LZRW1-KH (with CRC)", "LZRW1-KH (no CRC)"}) {
+      const Figures &o = results[ours];
+      std::printf("%s against the goals:\n", ours);
+      std::printf("  compression   %s, %s\n",
+                  Against(o.CompressMBs, lz4.CompressMBs, "LZ4", 1.0).c_str(),
+                  Against(o.CompressMBs, z1.CompressMBs, "zlib-1", 3).c_str());
+      std::printf("  decompression %s, %s\n",
+                  Against(o.DecompressMBs, lz4.DecompressMBs, "LZ4", 0.7).c_str(),
+                  Against(o.DecompressMBs, z1.DecompressMBs, "zlib-1", 3).c_str());
+    }
   }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-  for (const auto &c : Codecs()) {
-    benchmark::RegisterBenchmark(("compress/" + c.Name).c_str(), BM_Compress, &c)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("decompress/" + c.Name).c_str(), BM_Decompress, &c)
-        ->Unit(benchmark::kMillisecond);
-  }
+  for (const auto &set : Corpora())
+    for (const auto &c : Codecs()) {
+      benchmark::RegisterBenchmark(("compress/" + set.Name + "/" + c.Name).c_str(), BM_Compress,
+                                   &set, &c)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("decompress/" + set.Name + "/" + c.Name).c_str(), BM_Decompress,
+                                   &set, &c)
+          ->Unit(benchmark::kMillisecond);
+    }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (TheCorpus().Data.empty()) {
+  if (Corpora().front().Data.empty()) {
     std::fprintf(stderr, "bench_codec: no corpus found under /usr/share/doc\n");
     return 1;
   }

@@ -1,6 +1,7 @@
 // Fuzzes the WMST archive loader: any input either loads or fails with an
 // exception of ours, within the archive's limits; an archive that loads saves
 // and loads again to the same names and contents.
+#include "fuzz/fuzzload.h"
 #include "pack/umultistream.h"
 #include "pack/uwpacker.h"
 #include "platform/tstream.h"
@@ -10,16 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TMultiStream m;
-  // Small limits keep every run quick (the sanitizer's realloc always copies).
-  m.MaxTotalSize = 8 << 20;
-  m.MaxEntrySize = 4 << 20;
-  m.Check_CRC = !(Size > 20 && (Data[20] & 1)); // the first reserved byte picks
-  TMemoryStream in(std::vector<uint8_t>(Data, Data + Size));
-  try {
-    m.LoadFromStream(in);
-  } catch (const Exception &) {
-    return 0;
-  }
+  if (!LoadFuzzArchive(m, Data, Size, 8 << 20, 4 << 20)) return 0;
   for (int i = 0; i < m.Count(); ++i)
     (void)TWWWPackCreator::RefusalOf(m.GetName(i));
 

@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed corpus: chunk streams and WMST archives made by our
 // own codec and archive from the program's content and from made-up data.
-//   fuzz_seeds CONTENT_DIR OUT_DIR   ->  OUT_DIR/chunkstream/*, OUT_DIR/archive/*
+//   fuzz_seeds CONTENT_DIR OUT_DIR   ->  OUT_DIR/chunkstream/*, OUT_DIR/archive/*,
+//                                        OUT_DIR/unpack/*
 #include "pack/ulzpack.h"
 #include "pack/umultistream.h"
 #include "platform/tstream.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv) {
   const fs::path content = argv[1], out = argv[2];
   fs::create_directories(out / "chunkstream");
   fs::create_directories(out / "archive");
+  fs::create_directories(out / "unpack");
 
   std::vector<std::vector<uint8_t>> samples = {
       {}, Text("hello hello hello!"), Text("abcabcabcabcabc"), std::vector<uint8_t>(5000, 'A')};
@@ -80,5 +82,35 @@ int main(int argc, char **argv) {
   TMemoryStream o;
   empty.SaveToStream(o);
   Save(out / "archive" / "empty.pwh", o);
+
+  // For the unpack: the archives above, and names the unpack must refuse or
+  // take apart with care.
+  for (const auto &e : fs::directory_iterator(out / "archive"))
+    fs::copy_file(e.path(), out / "unpack" / e.path().filename());
+  const std::vector<std::vector<std::string>> names = {
+      {"site\\index.html", "site\\pics\\a.jpg", "site/z.html"},
+      {"..\\evil.html"},
+      {"a\\..\\..\\b"},
+      {"C:\\web\\index.html"},
+      {"\\\\server\\share"},
+      {"/etc/passwd"},
+      {"dir\\"},
+      {"a", "a\\b"},
+      {"a\\b", "a"},
+      {"same.html", "same.html", "same/./other.html"},
+      {"", "named.html"},
+      {"dot\\.\\d.txt", "\\lead\\x"}};
+  n = 0;
+  for (const auto &list : names) {
+    TMultiStream m;
+    m.Compressed = n % 2 == 0;
+    for (const auto &name : list) {
+      m.AddEntry(name);
+      m.GetStream(m.Count() - 1).WriteBuffer(name.data(), int64_t(name.size()));
+    }
+    TMemoryStream a;
+    m.SaveToStream(a);
+    Save(out / "unpack" / ("names" + std::to_string(n++) + ".pwh"), a);
+  }
   return 0;
 }

@@ -2,13 +2,13 @@
 # Builds the libFuzzer targets with clang (ASan + UBSan) in build-fuzz, makes
 # the seed corpus of real chunk streams and archives (and takes the lists of
 # people in fuzz/seeds-people), and runs each target for
-# FUZZ_SECONDS (default 60) seconds, all at once. Exits non-zero on any
+# FUZZ_SECONDS (default 100) seconds, all at once. Exits non-zero on any
 # finding; a crashing input is left in build-fuzz/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
-secs=${FUZZ_SECONDS:-60}
-targets=(fuzz_chunkstream fuzz_archive fuzz_people)
+secs=${FUZZ_SECONDS:-100}
+targets=(fuzz_chunkstream fuzz_archive fuzz_unpack fuzz_people)
 
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCYCLARA_FUZZ=ON \

@@ -40,7 +40,7 @@ constexpr TStep StepTable = [] {
   TStep t{};
   for (int m = 0; m < 32; ++m) {
     t.AdvanceOut[m] = uint8_t(m >= MinMatch ? 2 : 1);
-    t.LengthCode[m] = uint16_t(m >= MinMatch ? (m - MinMatch) << 8 : 0);
+    t.LengthCode[m] = m >= MinMatch ? CopyWordLe(0, size_t(m)) : 0;
   }
   return t;
 }();
@@ -64,8 +64,8 @@ struct TLaneEncoder::TLane {
   // A whole group of 16 items runs without checks while p <= FastP and
   // out <= FastOut.
   size_t FastP, FastOut;
-  size_t P, Out, CtrlPos;
-  uint32_t Ctrl; // the group's bits below a marker bit; 1: a fresh group
+  size_t P;
+  TBlockWriter W; // into A->Out
 };
 
 namespace {
@@ -73,81 +73,34 @@ namespace {
 using TLane = TLaneEncoder::TLane;
 using TArena = TLaneEncoder::TArena;
 
-inline void Put16(uint8_t *p, unsigned v) {
-  p[0] = uint8_t(v >> 8);
-  p[1] = uint8_t(v);
-}
-
-// Stores a full group's control word and opens the next group after it;
-// says whether it did.
-bool OpenGroupIfFull(TLane &l) {
-  if (l.Ctrl < 0x10000) return false;
-  Put16(l.A->Out + l.CtrlPos, l.Ctrl);
-  l.CtrlPos = l.Out;
-  l.Out += 2;
-  l.Ctrl = 1;
-  return true;
-}
-
 // One item the careful way, with every bound checked; the same decisions as
 // the fast way and as TLZRW1KH::CompressBlock.
 void SlowItem(TLane &l) {
-  OpenGroupIfFull(l);
-  const uint8_t *s = l.A->Src;
-  uint8_t *d = l.A->Out;
-  const size_t n = l.N, p = l.P;
-  const uint8_t b = s[p];
-  const size_t limit = std::min<size_t>(n - p, MaxRun);
-  size_t r = 1;
-  while (r < limit && s[p + r] == b)
-    ++r;
-  if (r >= MinRun) {
-    d[l.Out] = 0;
-    Put16(d + l.Out + 1, unsigned(r - MinRun));
-    d[l.Out + 3] = b;
-    l.Out += 4;
-    l.P += r;
-    l.Ctrl = l.Ctrl << 1 | 1;
-    return;
-  }
-  const unsigned slot = SlotOf(b, p + 1 < n ? s[p + 1] : 0, p + 2 < n ? s[p + 2] : 0);
-  const size_t v = l.A->Table[slot];
-  l.A->Table[slot] = uint16_t(p + Bias);
-  const size_t dist = p + Bias - v;
-  size_t m = 0;
-  if (dist <= MaxDistance) {
-    const size_t q = p - dist, lim = std::min<size_t>(MaxMatch, n - p);
-    while (m < lim && s[p + m] == s[q + m])
-      ++m;
-  }
-  if (m >= MinMatch) {
-    Put16(d + l.Out, unsigned(dist << 4 | (m - MinMatch)));
-    l.Out += 2;
-    l.P += m;
-    l.Ctrl = l.Ctrl << 1 | 1;
-  } else {
-    d[l.Out++] = b;
-    ++l.P;
-    l.Ctrl <<= 1;
-  }
+  TArena &a = *l.A;
+  const uint8_t *s = a.Src;
+  const size_t n = l.N;
+  auto find = [&](size_t p, size_t &distance, size_t &length) {
+    const unsigned slot = SlotOf(s[p], p + 1 < n ? s[p + 1] : 0, p + 2 < n ? s[p + 2] : 0);
+    const size_t v = a.Table[slot];
+    a.Table[slot] = uint16_t(p + Bias);
+    distance = p + Bias - v;
+    if (distance > MaxDistance) return false;
+    length = MatchLength(s + p, s + p - distance, std::min<size_t>(MaxMatch, n - p));
+    return length >= MinMatch;
+  };
+  l.P = CarefulItem(l.W, s, l.P, n, find);
 }
 
 bool Done(const TLane &l) {
-  return l.P >= l.N || l.Out > l.N;
+  return l.P >= l.N || l.W.Overflowed(l.N);
 }
 
-// The last control word, and the stored form where the items did not fit.
+// The last items, the last control word, and the stored form where the
+// items did not fit.
 uint16_t Finish(TLane &l) {
   while (!Done(l))
     SlowItem(l);
-  const int items = std::bit_width(l.Ctrl) - 1;
-  Put16(l.A->Out + l.CtrlPos, l.Ctrl << (16 - items));
-  if (l.Out > l.N) {
-    l.A->Out[0] = 0x80;
-    std::memcpy(l.A->Out + 1, l.A->Src, l.N);
-    return uint16_t(l.N + 1);
-  }
-  return uint16_t(l.Out);
+  return l.W.Finish(l.A->Src, l.N);
 }
 
 #ifdef CYCLARA_LANES
@@ -238,14 +191,20 @@ void Prepare(TLane &l) {
   }
 }
 
-// x = (m >= 3) ? y : x, as a conditional move: the compiler would branch,
-// and the branch is right only about half the time.
-inline size_t IfMatch(size_t m, size_t y, size_t x) {
+// Where m >= 3 (a match): Word becomes Copy and Advance becomes m, as
+// conditional moves on one comparison (the compiler would branch, and the
+// branch is right only about half the time).
+inline void IfMatch(size_t m, size_t Copy, size_t &Word, size_t &Advance) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-  asm("cmpq $3, %1\n\tcmovaeq %2, %0" : "+r"(x) : "r"(m), "r"(y) : "cc");
-  return x;
+  asm("cmpq $3, %[m]\n\tcmovaeq %[c], %[w]\n\tcmovaeq %[m], %[a]"
+      : [w] "+r"(Word), [a] "+r"(Advance)
+      : [m] "r"(m), [c] "r"(Copy)
+      : "cc");
 #else
-  return m >= 3 ? y : x;
+  if (m >= 3) {
+    Word = Copy;
+    Advance = m;
+  }
 #endif
 }
 
@@ -283,7 +242,7 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
   // from which the group's control word is made at its end.
   size_t p[N];
   uint8_t *out[N]; // where the next item goes
-  ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].Out), ...);
+  ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].W.Out), ...);
   alignas(16) uint8_t kind[N][16];
   bool stop = false;
   // Item j of lane k's group.
@@ -303,16 +262,8 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
         unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
         unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2)))) << 2;
     if (slot & RunFlag) [[unlikely]] {
-      const uint8_t b = s[pk];
-      const size_t limit = std::min<size_t>(lanes[k].N - pk, MaxRun);
-      size_t r = MinRun;
-      while (r < limit && s[pk + r] == b)
-        ++r;
-      uint8_t *o = out[k];
-      o[0] = 0;
-      Put16(o + 1, unsigned(r - MinRun));
-      o[3] = b;
-      out[k] += 4;
+      const size_t r = RunLength(s, pk, lanes[k].N, MinRun);
+      out[k] += PutRun(out[k], r, s[pk]);
       p[k] += r;
       kind[k][15 - j] = MinRun;
       // A run moves p by up to 4095, so the group's other items may no longer
@@ -328,11 +279,13 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     // The copy item's two bytes (distance high first, then its low four bits
     // and m - 3) as one little-endian word, or the literal (its second byte
     // is overwritten by what follows).
-    const uint16_t code = uint16_t(std::rotr(uint16_t(dist), 4) + a.Step.LengthCode[m]);
-    const uint16_t both = uint16_t(IfMatch(m, code, s[pk]));
-    std::memcpy(out[k], &both, 2);
+    const size_t code = uint16_t(CopyWordLe(dist, MinMatch) + a.Step.LengthCode[m]);
+    size_t word = s[pk], advance = 1;
+    IfMatch(m, code, word, advance);
+    const uint16_t bytes = uint16_t(word);
+    std::memcpy(out[k], &bytes, 2);
     out[k] += a.Step.AdvanceOut[m];
-    p[k] = pk + IfMatch(m, m, 1);
+    p[k] = pk + advance;
     kind[k][15 - j] = uint8_t(m);
   };
   for (;;) {
@@ -342,18 +295,19 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
       if (stop) [[unlikely]] {
         // Every lane has done items 0..j of its group.
         const int done = j + 1;
-        ((lanes[K].Ctrl = 1u << done | ControlOf(kind[K]) >> (16 - done)), ...);
+        ((lanes[K].W.Ctrl = FreshGroup << done | ControlOf(kind[K]) >> (GroupItems - done)), ...);
         goto leave;
       }
     }
     // Every lane's group is full, and another item follows in each (p < n
     // and out <= n hold): store the control words and open the next groups.
-    ((Put16(arena[K].Out + lanes[K].CtrlPos, ControlOf(kind[K])),
-      lanes[K].CtrlPos = size_t(out[K] - arena[K].Out), out[K] += 2, lanes[K].Ctrl = 1),
+    ((Put16(arena[K].Out + lanes[K].W.CtrlPos, ControlOf(kind[K])),
+      lanes[K].W.CtrlPos = size_t(out[K] - arena[K].Out), out[K] += 2,
+      lanes[K].W.Ctrl = FreshGroup),
      ...);
   }
 leave:
-  ((lanes[K].P = p[K], lanes[K].Out = size_t(out[K] - arena[K].Out)), ...);
+  ((lanes[K].P = p[K], lanes[K].W.Out = size_t(out[K] - arena[K].Out)), ...);
 }
 
 // The lanes set in a mask, as a list for FastGroups.
@@ -380,13 +334,13 @@ template <size_t... M> constexpr auto FastGroupsByMask(std::index_sequence<M...>
 }
 
 bool CanGoFast(const TLane &l) {
-  return l.Ctrl == 1 && l.P <= l.FastP && l.Out <= l.FastOut;
+  return l.W.Ctrl == FreshGroup && l.P <= l.FastP && l.W.Out <= l.FastOut;
 }
 
 // Brings a lane left inside a group to the start of the next one (or to its
 // end).
 void CompleteGroup(TLane &l) {
-  while (l.Ctrl != 1 && !Done(l) && !OpenGroupIfFull(l))
+  while (l.W.Ctrl != FreshGroup && !Done(l) && !l.W.NextGroupIfFull())
     SlowItem(l);
 }
 
@@ -403,11 +357,21 @@ const bool TLaneEncoder::Available = false;
 TLaneEncoder::TLaneEncoder() = default;
 TLaneEncoder::~TLaneEncoder() = default;
 
+TLaneEncoder::TArena *TLaneEncoder::Arenas() {
+  if (!FArena) {
+    // Made at first need and left uninitialised (about 590 KB, whose pages
+    // the system provides only where a lane touches them), but for the upper
+    // half of each table: run positions read it before anything is written
+    // there (their result is not used).
+    FArena.reset(new TArena[MaxLanes]);
+    for (int k = 0; k < MaxLanes; ++k)
+      std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
+  }
+  return FArena.get();
+}
+
 uint8_t *TLaneEncoder::InputBuffer(int k) {
-  // Made zeroed at first need: the upper half of each table is read before
-  // it is written (by run positions, whose result is not used).
-  if (!FArena) FArena.reset(new TArena[MaxLanes]());
-  return FArena[k].In;
+  return Arenas()[k].In;
 }
 
 const uint8_t *TLaneEncoder::Block(int k) const {
@@ -415,15 +379,14 @@ const uint8_t *TLaneEncoder::Block(int k) const {
 }
 
 void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) {
-  if (!FArena) FArena.reset(new TArena[MaxLanes]());
+  Arenas();
   TLane lanes[MaxLanes];
   for (int k = 0; k < Count; ++k) {
     // A fresh block: flag, room for the first control word, an empty table.
     // FastP = FastOut = 0 let no group go fast (out starts at 3).
-    lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, 3, 1, 1};
+    lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, TBlockWriter(FArena[k].Out)};
     FArena[k].Src = Src[k];
     std::fill_n(FArena[k].Table, HashSlots, uint16_t(0)); // the lower half: the real slots
-    FArena[k].Out[0] = 0x40;
 #ifdef CYCLARA_LANES
     Prepare(lanes[k]);
 #endif

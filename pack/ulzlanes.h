@@ -37,6 +37,7 @@ public:
   struct TLane;
 
 private:
+  TArena *Arenas();
   std::unique_ptr<TArena[]> FArena;
   uint16_t FLength[MaxLanes] = {};
 };

@@ -61,12 +61,6 @@ int32_t Percent(int64_t Part, int64_t Whole) {
   return static_cast<int32_t>(std::nearbyint(static_cast<double>(Part) / Whole * 100.0));
 }
 
-inline uint64_t Load64(const uint8_t *p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
 // The hash slots of the positions ahead, computed eight at a time. Positions
 // are asked for in rising order; a position past the computed ones starts a
 // new stretch there.
@@ -102,25 +96,6 @@ private:
   [[maybe_unused]] int FLast; // read by the vector way only
 };
 
-// Number of equal leading bytes of a and b (at most Limit, Limit <= 18),
-// eight at a time while both sides have eight bytes left inside the block.
-inline int CommonLength(const uint8_t *a, const uint8_t *b, int Limit) {
-  int m = 0;
-  while (m + 8 <= Limit) {
-    const uint64_t x = Load64(a + m) ^ Load64(b + m);
-    if (x) {
-      if constexpr (std::endian::native == std::endian::little)
-        return m + (std::countr_zero(x) >> 3);
-      else
-        return m + (std::countl_zero(x) >> 3);
-    }
-    m += 8;
-  }
-  while (m < Limit && a[m] == b[m])
-    ++m;
-  return m;
-}
-
 } // namespace
 
 TLZRW1KH::TLZRW1KH() {
@@ -140,8 +115,7 @@ bool TLZRW1KH::FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &M
   const int q = HashTable[slot];
   HashTable[slot] = static_cast<int16_t>(p);
   if (q < 0 || p - q > MaxDistance) return false;
-  const int limit = std::min(MaxMatch, n - p);
-  const int m = CommonLength(Src + p, Src + q, limit);
+  const int m = int(MatchLength(Src + p, Src + q, size_t(std::min(MaxMatch, n - p))));
   if (m < MinMatch) return false;
   MatchPos = q;
   MatchLen = m;
@@ -152,41 +126,9 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
   // A local copy of the table's address: byte stores may alias the member.
   int16_t *const table = HashTable;
   std::memset(table, 0xFF, HashSlots * sizeof(int16_t));
-  Dst[0] = 0x40;
-  int ctrlPos = 1;
-  int out = 3;
-  // The group's control bits below a marker bit: the marker reaches bit 16
-  // when the group holds 16 items.
-  uint32_t ctrl = 1;
+  TBlockWriter w(Dst);
+  const size_t N = size_t(n);
   int p = 0;
-  // Starts a new group when the current one is full.
-  auto nextGroup = [&] {
-    if (ctrl >= 0x10000) {
-      Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
-      Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
-      ctrlPos = out;
-      out += 2;
-      ctrl = 1;
-    }
-  };
-  auto putRun = [&](int r, uint8_t b) {
-    const int c = r - MinRun;
-    Dst[out] = 0;
-    Dst[out + 1] = static_cast<uint8_t>(c >> 8);
-    Dst[out + 2] = static_cast<uint8_t>(c);
-    Dst[out + 3] = b;
-    out += 4;
-    p += r;
-    ctrl = ctrl << 1 | 1;
-  };
-  auto putCopy = [&](int q, int m) {
-    const unsigned item = unsigned(p - q) << 4 | unsigned(m - MinMatch);
-    Dst[out] = static_cast<uint8_t>(item >> 8);
-    Dst[out + 1] = static_cast<uint8_t>(item);
-    out += 2;
-    p += m;
-    ctrl = ctrl << 1 | 1;
-  };
   // Positions up to fastEnd have 18 bytes ahead of them inside the block: the
   // run test, the hash key and the match length are read there with whole
   // 8-byte loads. The last positions take the byte-by-byte way; both ways
@@ -194,32 +136,29 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
   const int fastEnd = std::endian::native == std::endian::little ? n - MaxMatch : -1;
   // The run at p when it has 16 bytes or more (shorter runs never matter),
   // else 0.
-  auto runAt = [&](uint64_t w) -> int {
+  auto runAt = [&](uint64_t v) -> int {
     // Eight equal bytes: each equals the one before it.
-    if ((w ^ (w << 8)) >> 8 != 0 || Load64(Src + p + 8) != w) [[likely]]
+    if ((v ^ (v << 8)) >> 8 != 0 || Load64(Src + p + 8) != v) [[likely]]
       return 0;
-    const uint64_t pattern = w;
-    const int limit = std::min(n - p, MaxRun);
-    int r = MinRun;
-    while (r + 8 <= limit && Load64(Src + p + r) == pattern)
-      r += 8;
-    while (r < limit && Src[p + r] == uint8_t(w))
-      ++r;
-    return r;
+    return int(RunLength(Src, size_t(p), N, MinRun));
+  };
+  auto putRun = [&](int r, uint8_t b) {
+    w.Run(size_t(r), b);
+    p += r;
   };
   TSlotsAhead slotAt(Src, fastEnd + 1);
-  while (p <= fastEnd && out <= n) {
-    nextGroup();
-    uint64_t w = Load64(Src + p);
-    if (const int r = runAt(w)) [[unlikely]] {
-      putRun(r, uint8_t(w));
+  while (p <= fastEnd && !w.Overflowed(N)) {
+    w.NextGroupIfFull();
+    uint64_t bytes = Load64(Src + p);
+    if (const int r = runAt(bytes)) [[unlikely]] {
+      putRun(r, uint8_t(bytes));
       continue;
     }
     unsigned slot = slotAt(p);
     int q = table[slot];
-    // A literal moves p and out alike: the end of the fast positions and
-    // the end of the output (out <= n) are one limit for p.
-    int litEnd = std::min(fastEnd, p + n - out);
+    // A literal moves p and the output alike: the end of the fast positions
+    // and the end of the output (out <= n) are one limit for p.
+    int litEnd = std::min(fastEnd, p + n - int(w.Out));
     // Literals follow one another here: the slot of p + 1 is looked up while
     // the comparison at p is still under way.
     for (;;) {
@@ -227,7 +166,7 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
       const int after = table[nextSlot];
       table[slot] = static_cast<int16_t>(p);
       if (q >= 0 && p - q <= MaxDistance) {
-        const uint64_t x = Load64(Src + q) ^ w;
+        const uint64_t x = Load64(Src + q) ^ bytes;
         if ((x & 0xFFFFFF) == 0) {
           int m;
           if (x)
@@ -236,22 +175,20 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
             m = 8 + (std::countr_zero(y) >> 3);
           else
             m = Src[q + 16] != Src[p + 16] ? 16 : Src[q + 17] != Src[p + 17] ? 17 : 18;
-          putCopy(q, m);
+          w.Copy(size_t(p - q), size_t(m));
+          p += m;
           break;
         }
       }
-      Dst[out++] = uint8_t(w);
+      w.Literal(uint8_t(bytes));
       ++p;
-      ctrl <<= 1;
       if (p > litEnd) [[unlikely]]
         break;
-      if (ctrl >= 0x10000) [[unlikely]] {
-        nextGroup();
-        litEnd = std::min(fastEnd, p + n - out);
-      }
-      w = Load64(Src + p);
-      if (const int r = runAt(w)) [[unlikely]] {
-        putRun(r, uint8_t(w));
+      if (w.NextGroupIfFull()) [[unlikely]]
+        litEnd = std::min(fastEnd, p + n - int(w.Out));
+      bytes = Load64(Src + p);
+      if (const int r = runAt(bytes)) [[unlikely]] {
+        putRun(r, uint8_t(bytes));
         break;
       }
       q = nextSlot == slot ? p - 1 : after;
@@ -259,175 +196,158 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
     }
   }
   // The last positions of the block, byte by byte.
-  while (p < n && out <= n) {
-    nextGroup();
-    const uint8_t b = Src[p];
-    int r = 1;
-    const int limit = std::min(n - p, MaxRun);
-    while (r < limit && Src[p + r] == b)
-      ++r;
+  auto find = [&](size_t at, size_t &distance, size_t &length) {
     int q, m;
-    if (r >= MinRun) {
-      putRun(r, b);
-    } else if (FindMatch(Src, p, n, q, m)) {
-      putCopy(q, m);
-    } else {
-      Dst[out++] = b;
-      ++p;
-      ctrl <<= 1;
-    }
-  }
-  const int items = std::bit_width(ctrl) - 1;
-  ctrl <<= 16 - items;
-  Dst[ctrlPos] = static_cast<uint8_t>(ctrl >> 8);
-  Dst[ctrlPos + 1] = static_cast<uint8_t>(ctrl);
-  if (out > n) {
-    Dst[0] = 0x80;
-    std::memcpy(Dst + 1, Src, static_cast<size_t>(n));
-    return static_cast<uint16_t>(n + 1);
-  }
-  return static_cast<uint16_t>(out);
+    if (!FindMatch(Src, int(at), n, q, m)) return false;
+    distance = at - size_t(q);
+    length = size_t(m);
+    return true;
+  };
+  for (size_t at = size_t(p); at < N && !w.Overflowed(N);)
+    at = CarefulItem(w, Src, at, N, find);
+  return w.Finish(Src, N);
 }
 
 namespace {
 
-// The block decoder. Its inner loop counts the literals before each copy with
-// a leading-zero count, which is on the loop's critical path: where the
-// processor has LZCNT (one cycle, where BSR takes four on some processors)
-// the same code is compiled a second time for it and chosen at run time.
+// The block decoder: one body, instantiated twice (as LZ4's decoder is).
+//
+// Where the decoder stands: input index i, output count o, and the control
+// bits c of the group under way at the top of a 32-bit word with a marker
+// bit just below them. Each step takes the literals before the next copy or
+// run item (as many as there are leading zero bits) and then that item; the
+// group is done when the marker reaches the top.
+//
+// Fast: a whole group, the 16 bytes a literal stretch moves at once and the
+// 24 bytes of a copy's 8-byte moves fit inside the block and the output (a
+// group of 16 items takes at most 64 bytes and restores at most 288, runs
+// aside), so only what the data itself decides is checked: each copy's
+// distance and each run's length. It returns at the first group that does
+// not fit, or after a run that leaves too little output room for the rest of
+// its group.
+// Checked: every item near the ends of the block and of the output, with
+// every bound tested, to the block's end. The items stop at the block's end:
+// the unused bits of the last control word are zero, and are not items.
+//
+// What a block cannot do, and what it gets instead:
+//   a copy reaching before the block's first byte   MsgBeforeStart
+//   items restoring more than 32,768 bytes          MsgTooMuch
+//   an item or control word cut off by the end      MsgTruncatedItem
+template <bool Checked>
+[[gnu::always_inline]] inline void DecodeItems(const uint8_t *Src, uint8_t *Dst, size_t L,
+                                               size_t &I, size_t &O, uint32_t &C) {
+  constexpr size_t MaxOut = TLZRW1KH::MaxBlockInput;
+  constexpr size_t GroupIn = GroupItems * 4 + 16;
+  constexpr size_t GroupOut = GroupItems * MaxMatch + 24;
+  constexpr size_t OFast = MaxOut - GroupOut;
+  // 64-bit positions, so that they index without being widened first.
+  size_t si = I, so = O;
+  uint32_t c = C;
+  if constexpr (!Checked)
+    if (si + GroupIn > L || so > OFast) return; // entered at a group's start
+  for (;;) {
+    size_t n = size_t(std::countl_zero(c));
+    if constexpr (Checked) {
+      if (n > L - si) n = L - si;
+      if (n > MaxOut - so) throw ELzrw1KHCompressor(MsgTooMuch);
+      std::memcpy(Dst + so, Src + si, n);
+    } else {
+      std::memcpy(Dst + so, Src + si, 16); // the bytes past n are rewritten later
+    }
+    si += n;
+    so += n;
+    c <<= n;
+    if constexpr (Checked) {
+      if (si >= L) break;
+      // Both a copy or run item and a control word take two bytes at least.
+      if (si + 2 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+    }
+    // The item's two bytes, high first: distance (12 bits), then length; at
+    // the group's end, the next control word. Read before the end is tested,
+    // so that it is at hand when that test was mispredicted. (A group that
+    // goes fast is followed by 16 bytes of the block at least.)
+    uint16_t w;
+    std::memcpy(&w, Src + si, 2);
+    if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
+    if (c == 0x80000000u) {
+      if constexpr (Checked) {
+        // A control word is always followed by at least one item.
+        if (si + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+      } else {
+        // The next group goes on here when the whole of it fits.
+        if (si + 2 + GroupIn > L || so > OFast) break;
+      }
+      c = uint32_t(w) << 16 | 0x8000u;
+      si += 2;
+      continue;
+    }
+    c <<= 1;
+    const size_t d = w >> 4;
+    if (d > so) [[unlikely]] // never for a run: its distance is 0
+      throw ELzrw1KHCompressor(MsgBeforeStart);
+    const size_t len = (w & 0x0F) + MinMatch;
+    uint8_t *to = Dst + so;
+    const uint8_t *from = to - d;
+    if (Checked && d != 0) {
+      if (len > MaxOut - so) throw ELzrw1KHCompressor(MsgTooMuch);
+      // One byte at a time: a copy may overlap the bytes it produces.
+      for (size_t m = 0; m < len; ++m)
+        to[m] = from[m];
+      so += len;
+      si += 2;
+    } else if (d >= 16) [[likely]] {
+      // Each move reads only bytes already in place.
+      std::memcpy(to, from, 16);
+      std::memcpy(to + 16, from + 16, 2);
+      so += len;
+      si += 2;
+    } else if (d >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + 8, from + 8, 8);
+      std::memcpy(to + 16, from + 16, 8);
+      so += len;
+      si += 2;
+    } else if (d != 0) {
+      if (d == 1)
+        std::memset(to, *from, MaxMatch);
+      else
+        for (size_t m = 0; m < len; ++m)
+          to[m] = from[m];
+      so += len;
+      si += 2;
+    } else {
+      if constexpr (Checked)
+        if (si + 4 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
+      const size_t count = size_t(w << 8 | Src[si + 2]) + MinRun;
+      if (count > MaxOut - so) throw ELzrw1KHCompressor(MsgTooMuch);
+      std::memset(to, Src[si + 3], count);
+      so += count;
+      si += 4;
+      if constexpr (!Checked)
+        if (so > OFast) break; // the rest of this group goes the checked way
+    }
+  }
+  I = si;
+  O = so;
+  C = c;
+}
+
+// Its inner loop counts the literals before each copy with a leading-zero
+// count, which is on the loop's critical path: where the processor has LZCNT
+// (one cycle, where BSR takes four on some processors) the same code is
+// compiled a second time for it and chosen at run time.
 [[gnu::always_inline]] inline uint16_t DecodeBlock(const uint8_t *Src, uint8_t *Dst, int L) {
-  constexpr int MaxBlockInput = TLZRW1KH::MaxBlockInput, MaxBlockLength = TLZRW1KH::MaxBlockLength;
   if (L <= 0) return 0;
-  if (L > MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
-  if (Src[0] == 0x80) {
+  if (L > TLZRW1KH::MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
+  if (Src[0] == FlagStored) {
     std::memcpy(Dst, Src + 1, static_cast<size_t>(L - 1));
     return static_cast<uint16_t>(L - 1);
   }
   if (L < 3) return 0; // a control word without items restores nothing
-  // The control bits sit at the top of a 32-bit word: bit 31 is the next
-  // item's, and 'bits' says how many are left.
-  uint32_t ctrl = (uint32_t(Src[1]) << 8 | Src[2]) << 16;
-  int bits = 16;
-  int i = 3;
-  int o = 0;
-  // A group of 16 items takes at most 64 bytes and restores at most 288
-  // (runs aside). Where a whole group, the 16 bytes a literal stretch moves
-  // at once and the 24 bytes of a copy's 8-byte moves fit inside the block
-  // and the output, a group is decoded without bounds checks: only what the
-  // data itself decides (distances, run lengths) is checked.
-  constexpr int GroupIn = 16 * 4 + 16;
-  constexpr int GroupOut = 16 * MaxMatch + 24;
-  const int oFast = MaxBlockInput - GroupOut;
-  for (;;) {
-    if (bits == 16 && i + GroupIn <= L && o <= oFast) {
-      // A one bit just below the group's 16 marks its end: each step takes
-      // the literals before the next copy or run item (as many as there are
-      // leading zero bits, none included) with one 16-byte move, then that
-      // item, until the marker reaches the top.
-      uint32_t c = ctrl | 0x8000u;
-      // 64-bit positions, so that they index without being widened first.
-      size_t si = size_t(i), so = size_t(o);
-      for (;;) {
-        const unsigned n = unsigned(std::countl_zero(c));
-        std::memcpy(Dst + so, Src + si, 16); // the bytes past n are rewritten later
-        si += n;
-        so += n;
-        c <<= n;
-        // The item's two bytes, high first: distance (12 bits), then length;
-        // at the group's end, the next control word. Read before the end is
-        // tested, so that it is at hand when that test was mispredicted. (A
-        // group that went fast is followed by 16 bytes of the block at
-        // least.)
-        uint16_t w;
-        std::memcpy(&w, Src + si, 2);
-        if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
-        if (c == 0x80000000u) {
-          // The next group goes on here when the whole of it fits.
-          if (si + 2 + GroupIn > size_t(L) || so > size_t(oFast)) break;
-          c = uint32_t(w) << 16 | 0x8000u;
-          si += 2;
-          continue;
-        }
-        c <<= 1;
-        const size_t d = w >> 4;
-        if (d > so) [[unlikely]] // never for a run: its distance is 0
-          throw ELzrw1KHCompressor(MsgBeforeStart);
-        const size_t len = (w & 0x0F) + MinMatch;
-        uint8_t *to = Dst + so;
-        const uint8_t *from = to - d;
-        if (d >= 16) [[likely]] {
-          // Each move reads only bytes already in place.
-          std::memcpy(to, from, 16);
-          std::memcpy(to + 16, from + 16, 2);
-          so += len;
-          si += 2;
-        } else if (d >= 8) {
-          std::memcpy(to, from, 8);
-          std::memcpy(to + 8, from + 8, 8);
-          std::memcpy(to + 16, from + 16, 8);
-          so += len;
-          si += 2;
-        } else if (d != 0) {
-          if (d == 1)
-            std::memset(to, *from, 18);
-          else
-            for (size_t m = 0; m < len; ++m)
-              to[m] = from[m];
-          so += len;
-          si += 2;
-        } else {
-          const size_t count = size_t(w << 8 | Src[si + 2]) + MinRun;
-          if (count > MaxBlockInput - so) throw ELzrw1KHCompressor(MsgTooMuch);
-          std::memset(to, Src[si + 3], count);
-          so += count;
-          si += 4;
-          if (so > size_t(oFast)) break; // the rest of this group goes the checked way
-        }
-      }
-      i = int(si);
-      o = int(so);
-      // The marker started at bit 15 and moved up one bit per item: the
-      // checked way takes the items left (none at a group's end, where it
-      // reads the next control word itself).
-      bits = 31 - std::countr_zero(c);
-      ctrl = c;
-    }
-    if (i >= L) break;
-    if (bits == 0) {
-      // A control word is always followed by at least one item.
-      if (i + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
-      ctrl = (uint32_t(Src[i]) << 8 | Src[i + 1]) << 16;
-      i += 2;
-      bits = 16;
-      continue;
-    }
-    // Near the ends of the block and of the output: every item checked.
-    if (!(ctrl & 0x80000000u)) {
-      if (o >= MaxBlockInput) throw ELzrw1KHCompressor(MsgTooMuch);
-      Dst[o++] = Src[i++];
-    } else {
-      if (i + 2 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
-      const int d = Src[i] << 4 | Src[i + 1] >> 4;
-      if (d == 0) {
-        if (i + 4 > L) throw ELzrw1KHCompressor(MsgTruncatedItem);
-        const int count = (Src[i + 1] << 8 | Src[i + 2]) + MinRun;
-        if (count > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
-        std::memset(Dst + o, Src[i + 3], static_cast<size_t>(count));
-        o += count;
-        i += 4;
-      } else {
-        const int len = (Src[i + 1] & 0x0F) + MinMatch;
-        if (d > o) throw ELzrw1KHCompressor(MsgBeforeStart);
-        if (len > MaxBlockInput - o) throw ELzrw1KHCompressor(MsgTooMuch);
-        // One byte at a time: a copy may overlap the bytes it produces.
-        for (int k = 0; k < len; ++k, ++o)
-          Dst[o] = Dst[o - d];
-        i += 2;
-      }
-    }
-    ctrl <<= 1;
-    --bits;
-  }
+  size_t i = FirstItem, o = 0;
+  uint32_t c = (uint32_t(Src[1]) << 8 | Src[2]) << 16 | 0x8000u;
+  DecodeItems<false>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<true>(Src, Dst, size_t(L), i, o, c);
   return static_cast<uint16_t>(o);
 }
 
@@ -463,20 +383,34 @@ uint8_t *TLZRW1KH::OutBuffer() {
   return FOut.get();
 }
 
-void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
+void TLZRW1KH::CountBlock(int64_t BlockIn, int64_t BlockOut, int32_t BlockSize) {
+  FTotalIn += BlockIn;
+  FTotalOut += BlockOut;
+  TotalIn = Wrapped(FTotalIn);
+  TotalOut = Wrapped(FTotalOut);
+  LastBlockSize = BlockSize;
+  if (OnProgress && FSourceSize > 0) OnProgress(this, Percent(FTotalIn, FSourceSize));
+}
+
+void TLZRW1KH::StartStream(TStream *Source, TStream *Dest) {
   if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
   TotalIn = 0;
   TotalOut = 0;
-  int64_t totalIn = 0, totalOut = 0;
+  FTotalIn = FTotalOut = 0;
+  FSourceSize = Source->Size();
+}
+
+void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
+  StartStream(Source, Dest);
   uint32_t crc = 0;
   const int64_t start = Ticks();
-  const int64_t S = Source->Size();
   TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
   // Up to four blocks are taken at once and compressed together (see
   // ulzlanes.h); each is then counted, reported and written in order, as if
-  // it had been done alone.
+  // it had been done alone. A block alone (most of the program's pages are
+  // one block) goes through CompressBlock, which is faster for one block
+  // and needs no lanes.
   const int batch = TLaneEncoder::Available ? TLaneEncoder::MaxLanes : 1;
-  if (batch > 1 && !FLanes) FLanes = std::make_unique<TLaneEncoder>();
   Dest->WriteBuffer("LZRW", 4);
   for (bool end = false; !end;) {
     const uint8_t *blocks[TLaneEncoder::MaxLanes];
@@ -492,7 +426,8 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
         k = std::min<int64_t>(k, MaxBlockInput);
         if (k > 0) directIn->Advance(k, false);
       } else {
-        uint8_t *const buffer = batch > 1 ? FLanes->InputBuffer(count) : InBuffer();
+        if (count > 0 && !FLanes) FLanes = std::make_unique<TLaneEncoder>();
+        uint8_t *const buffer = count > 0 ? FLanes->InputBuffer(count) : InBuffer();
         block = buffer;
         k = ReadUpTo(*Source, buffer, MaxBlockInput);
       }
@@ -503,18 +438,17 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
       blocks[count] = block;
       sizes[count++] = static_cast<int>(k);
     }
-    if (batch > 1 && count > 0) FLanes->Encode(count, blocks, sizes);
+    const bool lanes = count > 1;
+    if (lanes) {
+      if (!FLanes) FLanes = std::make_unique<TLaneEncoder>();
+      FLanes->Encode(count, blocks, sizes);
+    }
     for (int j = 0; j < count; ++j) {
       const int k = sizes[j];
       if (!SkipCRC) UpdateCRC(crc, blocks[j], k);
-      const uint8_t *packed = batch > 1 ? FLanes->Block(j) : OutBuffer();
-      const int L = batch > 1 ? FLanes->Length(j) : CompressBlock(blocks[j], OutBuffer(), k);
-      totalIn += k;
-      totalOut += L;
-      TotalIn = Wrapped(totalIn);
-      TotalOut = Wrapped(totalOut);
-      LastBlockSize = k;
-      if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
+      const uint8_t *packed = lanes ? FLanes->Block(j) : OutBuffer();
+      const int L = lanes ? FLanes->Length(j) : CompressBlock(blocks[j], OutBuffer(), k);
+      CountBlock(k, L, k);
       Dest->WriteInt32(L);
       Dest->WriteBuffer(packed, L);
     }
@@ -525,12 +459,8 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
 }
 
 void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
-  if (!Source || !Dest) throw ELzrw1KHCompressor(MsgNil);
-  TotalIn = 0;
-  TotalOut = 0;
-  int64_t totalIn = 0, totalOut = 0;
+  StartStream(Source, Dest);
   const int64_t start = Ticks();
-  const int64_t S = Source->Size();
   TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
   TDirectStream *const directOut = dynamic_cast<TDirectStream *>(Dest);
   char magic[4];
@@ -563,12 +493,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
     uint8_t *const restored = to ? to : OutBuffer();
     const int m = DecompressBlock(block, restored, L);
     if (!SkipCRC) UpdateCRC(crc, restored, m);
-    totalIn += k;
-    totalOut += m;
-    TotalIn = Wrapped(totalIn);
-    TotalOut = Wrapped(totalOut);
-    LastBlockSize = m;
-    if (OnProgress && S > 0) OnProgress(this, Percent(totalIn, S));
+    CountBlock(k, m, m);
     if (m > 0) {
       if (to)
         directOut->Advance(m, true);

@@ -75,6 +75,14 @@ public:
   bool FindMatch(const uint8_t *Src, int p, int n, int &MatchPos, int &MatchLen);
 
 private:
+  // What every stream operation does first: the arguments checked, the
+  // counters cleared, the source's size noted for the progress figure.
+  void StartStream(TStream *Source, TStream *Dest);
+  // Counts one block (in 64 bits; the public counters wrap at 2 GiB), sets
+  // LastBlockSize and reports the progress.
+  void CountBlock(int64_t BlockIn, int64_t BlockOut, int32_t BlockSize);
+  int64_t FTotalIn = 0, FTotalOut = 0, FSourceSize = 0;
+
   // The block buffers of the stream functions, made at first need and kept
   // (uninitialised: every byte read from them was written first).
   uint8_t *InBuffer();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,13 +31,34 @@ void WriteMainHeader(TStream &Dest, bool Compressed, int32_t EntryCount, int32_t
   Dest.WriteBuffer(h, sizeof h);
 }
 
+// The bytes of Name the archive keeps: at most 128, cut before a UTF-8
+// character that would not fit whole (where the bytes there are not UTF-8,
+// simply at 128).
+size_t StoredNameLength(const std::string &Name) {
+  const size_t max = TMultiStream::MaxNameLength;
+  if (Name.size() <= max) return Name.size();
+  auto byte = [&](size_t i) { return uint8_t(Name[i]); };
+  auto continues = [&](size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  if (!continues(max)) return max;
+  // The first byte of the character that the cut would split.
+  size_t lead = max - 1;
+  while (lead > max - 4 && continues(lead))
+    --lead;
+  const uint8_t b = byte(lead);
+  const size_t length = (b & 0xE0) == 0xC0   ? 2
+                        : (b & 0xF0) == 0xE0 ? 3
+                        : (b & 0xF8) == 0xF0 ? 4
+                                             : 0;
+  return length > 0 && lead + length > max ? lead : max;
+}
+
 void WriteEntryHeader(TStream &Dest, int32_t StoredSize, int32_t UncompressedSize,
                       const std::string &Name) {
   uint8_t h[TMultiStream::EntryHeaderSize] = {};
   PutInt32(h, TMultiStream::Marker);
   PutInt32(h + 4, StoredSize);
   PutInt32(h + 8, UncompressedSize);
-  const size_t n = std::min<size_t>(Name.size(), TMultiStream::MaxNameLength);
+  const size_t n = StoredNameLength(Name);
   h[12] = static_cast<uint8_t>(n);
   std::memcpy(h + 13, Name.data(), n);
   Dest.WriteBuffer(h, sizeof h);
@@ -226,9 +246,7 @@ void TMultiStream::LoadFromStream(TStream &Source) {
   FProgressActive = static_cast<bool>(OnProgress);
   if (FProgressActive) OnProgress(this, 0);
   if (tag != Tag || (flag != 0 && flag != 1) || entryCount < 0) throw EMultiStream(MsgMainHeader);
-  if (entryCount > MaxEntryCount)
-    throw EMultiStream("EMultiStream: Too many entries (" + std::to_string(entryCount) +
-                       ", at most " + std::to_string(MaxEntryCount) + ")");
+  CheckEntryCount(entryCount);
   Compressed = flag == 1;
   TCodecScope scope(FCodec);
   if (Compressed) {
@@ -236,26 +254,18 @@ void TMultiStream::LoadFromStream(TStream &Source) {
     codec.OnProgress = [this](void *Sender, int32_t Percent) { ReportProgress(Sender, Percent); };
     codec.SkipCRC = !Check_CRC;
   }
-  const std::string tooLargeTotal =
-      "EMultiStream: Archive restores more than " + std::to_string(MaxTotalSize) + " bytes";
   int64_t restored = 0;
   for (int i = 0; i < entryCount; ++i) {
     uint8_t eh[EntryHeaderSize];
     Source.ReadBuffer(eh, sizeof eh);
     if (GetInt32(eh) != Marker) throw EMultiStream(SubHeaderMessage(i));
     const int nameLength = eh[12];
-    if (nameLength > MaxNameLength)
-      throw EMultiStream("EMultiStream: Name too long in SubHeader " + std::to_string(i));
+    CheckNameLength(i, nameLength);
     AddEntry(std::string(reinterpret_cast<const char *>(eh + 13), size_t(nameLength)));
     TFastMemoryStream &s = *FEntries.back().Stream;
     s.SetPosition(0);
-    const std::string tooLargeEntry = "EMultiStream: Entry " + std::to_string(i) +
-                                      " restores more than " + std::to_string(MaxEntrySize) +
-                                      " bytes";
-    const int64_t budgetTotal = MaxTotalSize - restored;
-    const bool entryBound = MaxEntrySize <= budgetTotal;
-    const int64_t budget = entryBound ? MaxEntrySize : budgetTotal;
-    const std::string &refusal = entryBound ? tooLargeEntry : tooLargeTotal;
+    std::string refusal;
+    const int64_t budget = Budget(i, restored, refusal);
     if (Compressed) {
       TBoundedWriter w(s, budget, refusal);
       FCodec->DecompressStream(&Source, &w);
@@ -273,21 +283,52 @@ void TMultiStream::LoadFromStream(TStream &Source) {
   if (OnDone) OnDone(this);
 }
 
-void TMultiStream::SaveToFile(const std::string &FileName) {
-  try {
-    TFileStream f(FileName, TFileStream::fmCreate);
-    SaveToStream(f);
-  } catch (const EFOpenError &) {
-    throw;
-  } catch (...) {
-    // A half-written archive is worse than none.
-    std::remove(FileName.c_str());
-    throw;
+void TMultiStream::CheckEntryCount(int64_t EntryCount) const {
+  if (EntryCount > MaxEntryCount)
+    throw EMultiStream("EMultiStream: Too many entries (" + std::to_string(EntryCount) +
+                       ", at most " + std::to_string(MaxEntryCount) + ")");
+}
+
+void TMultiStream::CheckNameLength(int Index, int64_t Length) const {
+  if (Length > MaxNameLength)
+    throw EMultiStream("EMultiStream: Name too long in SubHeader " + std::to_string(Index));
+}
+
+int64_t TMultiStream::Budget(int Index, int64_t Restored, std::string &Refusal) const {
+  // The nearer of the two bounds, and its message.
+  const int64_t leftInTotal = MaxTotalSize - Restored;
+  if (MaxEntrySize <= leftInTotal) {
+    Refusal = "EMultiStream: Entry " + std::to_string(Index) + " restores more than " +
+              std::to_string(MaxEntrySize) + " bytes";
+    return MaxEntrySize;
   }
+  Refusal = "EMultiStream: Archive restores more than " + std::to_string(MaxTotalSize) + " bytes";
+  return leftInTotal;
+}
+
+void TMultiStream::CheckLoadable(const std::vector<std::string> &Names,
+                                 const std::vector<int64_t> &Sizes) const {
+  CheckEntryCount(int64_t(Names.size()));
+  int64_t restored = 0;
+  for (size_t i = 0; i < Names.size(); ++i) {
+    CheckNameLength(int(i), int64_t(Names[i].size()));
+    std::string refusal;
+    if (Sizes[i] > Budget(int(i), restored, refusal)) throw EMultiStream(refusal);
+    restored += Sizes[i];
+  }
+}
+
+void TMultiStream::SaveToFile(const std::string &FileName) {
+  // Written whole or not at all: a failure (a full disk, say) leaves an
+  // earlier archive of that name as it was.
+  TAtomicFileStream f(FileName);
+  SaveToStream(f);
+  f.Commit();
 }
 
 void TMultiStream::SaveEntryToFile(int Index, const std::string &FileName) {
   TFastMemoryStream &s = GetStream(Index);
-  TFileStream f(FileName, TFileStream::fmCreate);
+  TAtomicFileStream f(FileName);
   f.WriteBuffer(s.Memory(), s.Size());
+  f.Commit();
 }

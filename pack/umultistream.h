@@ -15,7 +15,9 @@
 //   4   StoredSize: raw: the data bytes that follow; compressed: the codec's
 //       TotalOut (the block lengths added up, not the chunk stream's length)
 //   8   UncompressedSize: the entry's size (compressed archives)
-//   12  name: a length byte 0..128 and that many characters, zero-filled
+//   12  name: a length byte 0..128 and that many characters, zero-filled; a
+//       longer name is cut to 128 bytes, or fewer where the cut would split a
+//       UTF-8 character
 //   141 3 reserved bytes
 // A compressed entry's data is one whole chunk stream, which ends itself.
 #include "pack/ulzpack.h"
@@ -70,10 +72,20 @@ public:
   // Replaces all entries by those of the archive at Source's position. A load
   // that fails part-way keeps the entries read so far.
   void LoadFromStream(TStream &Source);
+  // Writes the archive whole or not at all (TAtomicFileStream): an earlier
+  // file of that name is replaced only by a complete archive.
   void SaveToFile(const std::string &FileName);
-  // Writes the entry's whole content, whatever its stream's position, which
-  // is restored afterwards.
+  // Writes the entry's whole content, whatever its stream's position (which
+  // stays), whole or not at all as SaveToFile does.
   void SaveEntryToFile(int Index, const std::string &FileName);
+
+  // Raises the EMultiStream that LoadFromStream would raise, under the
+  // limits above, for an archive of entries with these names and sizes, so
+  // that a writer can refuse before it reads or writes anything. A name is
+  // refused above MaxNameLength bytes (the archive would keep only its
+  // start).
+  void CheckLoadable(const std::vector<std::string> &Names,
+                     const std::vector<int64_t> &Sizes) const;
 
 private:
   struct TEntry {
@@ -82,6 +94,12 @@ private:
   };
 
   void CheckIndex(int Index) const;
+  // The loader's limits, one place each.
+  void CheckEntryCount(int64_t EntryCount) const;
+  void CheckNameLength(int Index, int64_t Length) const;
+  // The bytes entry Index may restore after Restored bytes of the entries
+  // before it, and the refusal beyond them.
+  int64_t Budget(int Index, int64_t Restored, std::string &Refusal) const;
   void ReportProgress(void *Sender, int32_t Percent);
 
   std::vector<TEntry> FEntries;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -30,13 +31,18 @@ std::string WithoutTrailingSep(std::string s) {
   return s;
 }
 
-// The components of an entry name: both kinds of slash separate, since either
-// would separate on one platform or the other; empty components are dropped.
+// Both kinds of slash separate the components of an entry name, since either
+// would separate on one platform or the other.
+bool IsEntrySep(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The components of an entry name; empty components are dropped.
 std::vector<std::string> EntryComponents(const std::string &Name) {
   std::vector<std::string> parts;
   std::string cur;
   for (char c : Name) {
-    if (c == '\\' || c == '/') {
+    if (IsEntrySep(c)) {
       if (!cur.empty()) parts.push_back(cur);
       cur.clear();
     } else {
@@ -102,7 +108,8 @@ std::string TWWWPackCreator::RefusalOf(const std::string &EntryName) {
   const auto parts = EntryComponents(EntryName);
   for (const auto &p : parts)
     if (p == "..") return quoted + " leads out of the target folder";
-  if (parts.empty() || parts.back() == ".") return quoted + " names no file";
+  if (parts.empty() || parts.back() == "." || IsEntrySep(EntryName.back()))
+    return quoted + " names no file";
   return "";
 }
 
@@ -115,13 +122,25 @@ bool TWWWPackCreator::PackFolder(const std::string &ArchiveFile, const std::stri
     ListFiles(names, D, "\\");
     std::string entryBase = D;
     std::replace(entryBase.begin(), entryBase.end(), Sep, '\\');
+    std::vector<std::string> entryNames, diskPaths;
+    std::vector<int64_t> sizes;
     for (const auto &r : names) {
-      archive.AddEntry(entryBase + r);
+      entryNames.push_back(entryBase + r);
       std::string diskPath = D + r;
       std::replace(diskPath.begin() + std::ptrdiff_t(D.size()), diskPath.end(), '\\', Sep);
-      TFileStream f(diskPath, TFileStream::fmOpenRead);
-      archive.GetStream(archive.Count() - 1).CopyFrom(f, 0);
+      sizes.push_back(int64_t(fs::file_size(diskPath)));
+      diskPaths.push_back(std::move(diskPath));
     }
+    // Nothing is read or written for an archive that could not be loaded.
+    archive.CheckLoadable(entryNames, sizes);
+    for (size_t i = 0; i < entryNames.size(); ++i) {
+      archive.AddEntry(entryNames[i]);
+      TFileStream f(diskPaths[i], TFileStream::fmOpenRead);
+      TFastMemoryStream &entry = archive.GetStream(archive.Count() - 1);
+      entry.CopyFrom(f, 0);
+      sizes[i] = entry.Size(); // a file may have grown meanwhile
+    }
+    archive.CheckLoadable(entryNames, sizes);
     archive.SaveToFile(ArchiveFile);
   } catch (const std::exception &e) {
     FReporter.Report(MsgError, e.what());
@@ -131,35 +150,70 @@ bool TWWWPackCreator::PackFolder(const std::string &ArchiveFile, const std::stri
   return true;
 }
 
+std::vector<std::string> TWWWPackCreator::UnpackTargets(const std::string &Folder,
+                                                        const TMultiStream &Archive) {
+  const std::string D = WithoutTrailingSep(Folder);
+  std::vector<std::string> targets(size_t(Archive.Count()));
+  // The relative paths (components joined by '/') of the files so far and of
+  // the folders they need: a file and a folder of the same path conflict.
+  std::set<std::string> files, folders;
+  for (int i = 0; i < Archive.Count(); ++i) {
+    const std::string &name = Archive.GetName(i);
+    if (name.empty()) continue;
+    const std::string why = RefusalOf(name);
+    if (!why.empty()) throw EStreamError("Refused " + why);
+    const std::string quoted = "Refused entry \"" + name + "\": ";
+    const auto parts = EntryComponents(name);
+    std::string path = D, relative;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      const bool last = k + 1 == parts.size();
+      path += Sep;
+      path += parts[k];
+      if (parts[k] != ".") {
+        if (!relative.empty()) relative += '/';
+        relative += parts[k];
+        if (!last && files.count(relative))
+          throw EStreamError(quoted + "an earlier entry makes " + relative + " a file");
+        if (last && folders.count(relative))
+          throw EStreamError(quoted + "an earlier entry makes it a folder");
+      }
+      // What is on disk already: a symbolic link could carry the file
+      // anywhere, and a file cannot hold a folder nor a folder be a file.
+      std::error_code ec;
+      const fs::file_status st = fs::symlink_status(path, ec);
+      if (fs::is_symlink(st))
+        throw EStreamError(quoted + "it passes through the symbolic link " + path);
+      if (!last && fs::exists(st) && !fs::is_directory(st))
+        throw EStreamError(quoted + path + " is a file, not a folder");
+      if (last && fs::is_directory(st)) throw EStreamError(quoted + path + " is a folder");
+    }
+    files.insert(relative);
+    for (size_t at = relative.find('/'); at != std::string::npos; at = relative.find('/', at + 1))
+      folders.insert(relative.substr(0, at));
+    targets[size_t(i)] = path;
+  }
+  return targets;
+}
+
+void TWWWPackCreator::UnpackArchive(const std::string &Folder, TMultiStream &Archive) {
+  // An empty target would make every name a path from the root.
+  if (Folder.empty()) throw EStreamError("No target folder given");
+  // Every name is checked before the first file is written.
+  const std::vector<std::string> targets = UnpackTargets(Folder, Archive);
+  for (int i = 0; i < Archive.Count(); ++i) {
+    if (targets[size_t(i)].empty()) continue;
+    ForceFolders(targets[size_t(i)]);
+    // Each file whole or not at all: files written before a failure stay,
+    // complete.
+    Archive.SaveEntryToFile(i, targets[size_t(i)]);
+  }
+}
+
 bool TWWWPackCreator::UnpackStream(const std::string &Folder, TStream &Source) {
   try {
     TMultiStream archive;
     archive.LoadFromStream(Source);
-    const std::string D = WithoutTrailingSep(Folder);
-    // Every name is checked before the first file is written.
-    std::vector<std::string> targets(size_t(archive.Count()));
-    for (int i = 0; i < archive.Count(); ++i) {
-      const std::string &name = archive.GetName(i);
-      if (name.empty()) continue;
-      const std::string why = RefusalOf(name);
-      if (!why.empty()) throw EStreamError("Refused " + why);
-      // A symbolic link inside the target could carry the file anywhere.
-      std::string path = D;
-      for (const auto &part : EntryComponents(name)) {
-        path += Sep;
-        path += part;
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(path, ec)))
-          throw EStreamError("Refused entry \"" + name +
-                             "\": it passes through the symbolic link " + path);
-      }
-      targets[size_t(i)] = path;
-    }
-    for (int i = 0; i < archive.Count(); ++i) {
-      if (targets[size_t(i)].empty()) continue;
-      ForceFolders(targets[size_t(i)]);
-      archive.SaveEntryToFile(i, targets[size_t(i)]);
-    }
+    UnpackArchive(Folder, archive);
   } catch (const std::exception &e) {
     FReporter.Report(MsgError, e.what());
     return false;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class TMultiStream;
+
 // What the pack creator reports when an operation fails.
 inline constexpr const char *PackErrorMessage = "Some error accoured!";
 
@@ -59,6 +61,19 @@ public:
   // Why an entry name may not be unpacked (it would leave the target folder
   // or names no file), or "" when it may.
   static std::string RefusalOf(const std::string &EntryName);
+  // The file each entry of Archive unpacks to below Folder ("" for an entry
+  // with no name), once every name has been checked: RefusalOf, entries that
+  // make one path both a file and a folder (a file "a", then "a\b"), and
+  // what is on disk already (a symbolic link on the way, a file where a
+  // folder is needed, a folder where the file goes). Raises EStreamError
+  // with the reason for the first entry refused.
+  static std::vector<std::string> UnpackTargets(const std::string &Folder,
+                                                const TMultiStream &Archive);
+  // Writes the files of an archive already loaded into Folder, as
+  // UnpackStream does after loading, but raising its failures (an empty
+  // Folder, a refused name, a file that cannot be written) instead of
+  // reporting them.
+  static void UnpackArchive(const std::string &Folder, TMultiStream &Archive);
 
 private:
   TPackReporter &FReporter;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
 #ifdef _WIN32
 #include <io.h>
 #define fseeko _fseeki64
@@ -119,8 +122,9 @@ void TMemoryStream::LoadFromFile(const std::string &FileName) {
 }
 
 void TMemoryStream::SaveToFile(const std::string &FileName) {
-  TFileStream f(FileName, TFileStream::fmCreate);
+  TAtomicFileStream f(FileName);
   f.WriteBuffer(FData.data(), Size());
+  f.Commit();
 }
 
 // ---- TFileStream ----
@@ -147,6 +151,69 @@ TFileStream::~TFileStream() {
   if (FFile) std::fclose(FFile);
 }
 
+void TFileStream::Close() {
+  if (!FFile) return;
+  std::FILE *const f = FFile;
+  FFile = nullptr;
+  // A write refused earlier leaves the error flag set; a buffered one is
+  // refused by the flush; some file systems refuse only when the file is
+  // closed.
+  int error = std::ferror(f) ? EIO : 0;
+  errno = 0;
+  if (std::fflush(f) != 0 && !error) error = errno ? errno : EIO;
+  errno = 0;
+  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+  if (error) throw EWriteError("Cannot write file \"" + FFileName + "\". " + std::strerror(error));
+}
+
+// ---- TAtomicFileStream ----
+
+namespace {
+
+// A name for a temporary file in the folder of FileName.
+std::string TemporaryBeside(const std::string &FileName) {
+  static std::mt19937_64 random{std::random_device{}()};
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+  const std::filesystem::path folder = std::filesystem::path(FileName).parent_path();
+  return (folder / (".cyclara-" + std::string(suffix) + ".tmp")).string();
+}
+
+} // namespace
+
+TAtomicFileStream::TAtomicFileStream(const std::string &FileName) : TFileStream(FileName) {
+  int error = 0;
+  for (int attempt = 0; attempt < 8 && !FFile; ++attempt) {
+    FTempName = TemporaryBeside(FileName);
+    // "x": created here and now, or not at all (no file or link planted
+    // under that name is opened).
+    FFile = std::fopen(FTempName.c_str(), "wb+x");
+    error = errno;
+    if (!FFile && error != EEXIST) break;
+  }
+  if (!FFile) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(error));
+}
+
+TAtomicFileStream::~TAtomicFileStream() {
+  if (FCommitted) return;
+  if (FFile) {
+    std::fclose(FFile);
+    FFile = nullptr;
+  }
+  std::remove(FTempName.c_str());
+}
+
+void TAtomicFileStream::Commit() {
+  namespace fs = std::filesystem;
+  Close();
+  std::error_code ec;
+  const fs::file_status old = fs::status(FFileName, ec);
+  if (!ec && fs::is_regular_file(old)) fs::permissions(FTempName, old.permissions(), ec);
+  fs::rename(FTempName, FFileName, ec);
+  if (ec) throw EWriteError("Cannot write file \"" + FFileName + "\". " + ec.message());
+  FCommitted = true;
+}
+
 int64_t TFileStream::Read(void *Buffer, int64_t Count) {
   if (Count <= 0) return 0;
   return static_cast<int64_t>(std::fread(Buffer, 1, static_cast<size_t>(Count), FFile));
@@ -154,7 +221,12 @@ int64_t TFileStream::Read(void *Buffer, int64_t Count) {
 
 int64_t TFileStream::Write(const void *Buffer, int64_t Count) {
   if (Count <= 0) return 0;
-  return static_cast<int64_t>(std::fwrite(Buffer, 1, static_cast<size_t>(Count), FFile));
+  errno = 0;
+  const size_t n = std::fwrite(Buffer, 1, static_cast<size_t>(Count), FFile);
+  // The system's reason is known only now.
+  if (n < static_cast<size_t>(Count) && errno)
+    throw EWriteError("Cannot write file \"" + FFileName + "\". " + std::strerror(errno));
+  return static_cast<int64_t>(n);
 }
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {

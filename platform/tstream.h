@@ -93,6 +93,7 @@ public:
   // Raises EFOpenError ("Cannot open file "<name>". <reason>") when the file
   // cannot be opened or created.
   TFileStream(const std::string &FileName, TMode Mode);
+  // Closes a file still open without a word: whoever writes calls Close.
   ~TFileStream() override;
   TFileStream(const TFileStream &) = delete;
   TFileStream &operator=(const TFileStream &) = delete;
@@ -103,7 +104,37 @@ public:
   void SetSize(int64_t NewSize) override;
   const std::string &FileName() const { return FFileName; }
 
-private:
+  // Flushes what is still buffered and closes the file. A write that the
+  // system refuses only now (a full disk, a quota) raises EWriteError with
+  // the system's reason: the file is then incomplete. Closing twice does
+  // nothing.
+  void Close();
+
+protected:
+  // For descendants that open the file themselves.
+  explicit TFileStream(std::string FileName) : FFileName(std::move(FileName)) {}
   std::FILE *FFile = nullptr;
   std::string FFileName;
+};
+
+// A file written whole or not at all. The bytes go to a new temporary file
+// beside FileName (created exclusively, so nothing planted there is followed);
+// Commit closes it, reporting a failed flush or close, and only then renames
+// it over FileName. Without a successful Commit the temporary file is removed
+// and an earlier file of that name stays as it was. An existing file is
+// replaced, not written through: a hard link to it keeps the old bytes; the
+// new file takes over its permission bits.
+class TAtomicFileStream : public TFileStream {
+public:
+  // Raises EFOpenError when the temporary file cannot be created.
+  explicit TAtomicFileStream(const std::string &FileName);
+  ~TAtomicFileStream() override;
+
+  // Raises EWriteError when the bytes could not all be written or the file
+  // cannot be put in place; the target is then untouched.
+  void Commit();
+
+private:
+  std::string FTempName;
+  bool FCommitted = false;
 };

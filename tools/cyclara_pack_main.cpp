@@ -3,20 +3,24 @@
 //   cyclara-pack pack ARCHIVE FOLDER       every file under FOLDER into ARCHIVE
 //   cyclara-pack unpack ARCHIVE FOLDER     ARCHIVE's files into FOLDER
 //   cyclara-pack list ARCHIVE              size <tab> name, one line per entry
+//                                          (control characters as \xNN)
 //   cyclara-pack compress INPUT OUTPUT     one chunk stream with its CRC
 //   cyclara-pack decompress INPUT OUTPUT   and back, checking the CRC
 //
 // Exit status 0 on success, 1 on failure (the message on standard error),
-// 2 on wrong usage.
+// 2 on wrong usage (also an input that is the output file). Outputs are
+// written whole or not at all.
 #include "pack/ulzpack.h"
 #include "pack/umultistream.h"
 #include "pack/uwpacker.h"
 #include "platform/tstream.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -43,6 +47,24 @@ std::unique_ptr<TFileStream> OpenInput(const std::string &FileName) {
   }
 }
 
+// Control characters (a tab, a line break, an escape sequence) shown as
+// \xNN, so that every entry stays on a line of its own and nothing in a name
+// speaks to the terminal.
+std::string Printable(const std::string &Name) {
+  std::string r;
+  for (const char c : Name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      r += hex;
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
 int List(const std::string &ArchiveFile) {
   const auto f = OpenInput(ArchiveFile);
   if (!f) return 1;
@@ -50,32 +72,34 @@ int List(const std::string &ArchiveFile) {
     TMultiStream archive;
     archive.LoadFromStream(*f);
     for (int i = 0; i < archive.Count(); ++i)
-      std::cout << archive.GetStream(i).Size() << '\t' << archive.GetName(i) << '\n';
+      std::cout << archive.GetStream(i).Size() << '\t' << Printable(archive.GetName(i)) << '\n';
   } catch (const std::exception &e) {
     return Fail(e.what());
   }
   return 0;
 }
 
-// Compresses or restores one chunk stream; a failed run leaves no output file.
+// Whether both names lead to one file (the same device and inode, through
+// links too); a file that does not exist is no other file.
+bool SameFile(const std::string &A, const std::string &B) {
+  std::error_code ec;
+  return std::filesystem::equivalent(A, B, ec) && !ec;
+}
+
+// Compresses or restores one chunk stream. The output is written whole or
+// not at all: a failed run leaves an earlier file of that name as it was.
 int Transcode(bool Compress, const std::string &Input, const std::string &Output) {
   const auto in = OpenInput(Input);
   if (!in) return 1;
   try {
     TLZRW1KH codec;
     codec.SkipCRC = false;
-    try {
-      TFileStream out(Output, TFileStream::fmCreate);
-      if (Compress)
-        codec.CompressStream(in.get(), &out);
-      else
-        codec.DecompressStream(in.get(), &out);
-    } catch (const EFOpenError &) {
-      throw;
-    } catch (...) {
-      std::remove(Output.c_str());
-      throw;
-    }
+    TAtomicFileStream out(Output);
+    if (Compress)
+      codec.CompressStream(in.get(), &out);
+    else
+      codec.DecompressStream(in.get(), &out);
+    out.Commit();
   } catch (const std::exception &e) {
     return Fail(e.what());
   }
@@ -96,8 +120,14 @@ int main(int argc, char **argv) {
   if (cmd == "pack" && args.size() == 3) return packer.PackFolder(args[1], args[2]) ? 0 : 1;
   if (cmd == "unpack" && args.size() == 3) return packer.UnpackFile(args[2], args[1]) ? 0 : 1;
   if (cmd == "list" && args.size() == 2) return List(args[1]);
-  if (cmd == "compress" && args.size() == 3) return Transcode(true, args[1], args[2]);
-  if (cmd == "decompress" && args.size() == 3) return Transcode(false, args[1], args[2]);
+  if ((cmd == "compress" || cmd == "decompress") && args.size() == 3) {
+    // Writing the output would destroy the input before it is read.
+    if (SameFile(args[1], args[2])) {
+      std::cerr << "cyclara-pack: " << args[1] << " and " << args[2] << " are the same file\n";
+      return 2;
+    }
+    return Transcode(cmd == "compress", args[1], args[2]);
+  }
   std::cerr << Usage;
   return 2;
 }

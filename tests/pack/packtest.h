@@ -3,6 +3,7 @@
 #include "pack/umultistream.h"
 #include "pack/uwpacker.h"
 #include "platform/tstream.h"
+#include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,25 +100,6 @@ inline std::vector<std::string> FilesBelow(const fs::path &Root) {
   std::sort(r.begin(), r.end());
   return r;
 }
-
-// A fresh folder for one test, removed afterwards.
-class TempFolder : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "cyclara-pack-" + std::string(info->test_suite_name()) + "-" + info->name() +
-                       "-" + std::to_string(::getpid());
-    std::replace(name.begin(), name.end(), '/', '_');
-    Root = fs::temp_directory_path() / name;
-    fs::remove_all(Root);
-    fs::create_directories(Root);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(Root, ec);
-  }
-  fs::path Root;
-};
 
 // Remembers what a pack creator reported.
 class RecordingReporter : public TPackReporter {

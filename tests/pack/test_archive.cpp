@@ -143,6 +143,96 @@ TEST(Archive, NamesAreCutTo128CharactersAndDuplicatesKeptInOrder) {
   }
 }
 
+// A long name is cut to 128 bytes, or before the UTF-8 character that the
+// cut would split.
+struct CutName {
+  std::string What, Name, Stored;
+};
+
+class LongNames : public ::testing::TestWithParam<CutName> {};
+
+TEST_P(LongNames, AreCutOnACharacterBoundary) {
+  TMultiStream m;
+  TMemoryStream in(MakeArchive({{GetParam().Name, B("x")}}));
+  m.LoadFromStream(in);
+  EXPECT_EQ(m.GetName(0), GetParam().Stored) << GetParam().What;
+}
+
+const std::string A127(127, 'a'), A126(126, 'a'), A125(125, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, LongNames,
+    ::testing::Values(
+        CutName{"exactly 128", std::string(128, 'n'), std::string(128, 'n')},
+        CutName{"two-byte e-acute across the cut", A127 + "\xC3\xA9z", A127},
+        CutName{"two-byte e-acute ending at the cut", A126 + "\xC3\xA9z", A126 + "\xC3\xA9"},
+        CutName{"three-byte euro sign across the cut", A126 + "\xE2\x82\xACz", A126},
+        CutName{"four-byte character across the cut", A125 + "\xF0\x9F\x98\x80z", A125},
+        CutName{"not UTF-8: cut at 128", A127 + "\x80\x80\x80", A127 + "\x80"}));
+
+// What the loader refuses under its limits, a writer can ask beforehand,
+// with the same message.
+struct LimitCase {
+  std::string What;
+  std::vector<Entry> Entries;
+  std::string Message;
+};
+
+class LoadLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(LoadLimits, AreKnownBeforeWritingWithTheLoadersMessage) {
+  auto limited = [](TMultiStream &m) {
+    m.MaxEntryCount = 3;
+    m.MaxEntrySize = 100;
+    m.MaxTotalSize = 250;
+  };
+  std::vector<std::string> names;
+  std::vector<int64_t> sizes;
+  for (const auto &e : GetParam().Entries) {
+    names.push_back(e.Name);
+    sizes.push_back(int64_t(e.Data.size()));
+  }
+  TMultiStream writer;
+  limited(writer);
+  std::string before;
+  try {
+    writer.CheckLoadable(names, sizes);
+  } catch (const EMultiStream &e) {
+    before = e.Message();
+  }
+  EXPECT_EQ(before, GetParam().Message) << GetParam().What;
+  if (GetParam().What == "a name above 128 bytes") return; // saved, it would be cut
+  for (const bool compressed : {true, false}) {
+    TMultiStream reader;
+    limited(reader);
+    TMemoryStream in(MakeArchive(GetParam().Entries, compressed));
+    std::string after;
+    try {
+      reader.LoadFromStream(in);
+    } catch (const EMultiStream &e) {
+      after = e.Message();
+    }
+    EXPECT_EQ(after, GetParam().Message) << GetParam().What << (compressed ? ", compressed" : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, LoadLimits,
+    ::testing::Values(
+        LimitCase{"within every limit", {{"a", Bytes(100, 'a')}, {"b", Bytes(100, 'b')}}, ""},
+        LimitCase{"too many entries",
+                  {{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}},
+                  "EMultiStream: Too many entries (4, at most 3)"},
+        LimitCase{"an entry too large",
+                  {{"a", Bytes(10, 'a')}, {"b", Bytes(101, 'b')}},
+                  "EMultiStream: Entry 1 restores more than 100 bytes"},
+        LimitCase{"the entries too large together",
+                  {{"a", Bytes(100, 'a')}, {"b", Bytes(100, 'b')}, {"c", Bytes(51, 'c')}},
+                  "EMultiStream: Archive restores more than 250 bytes"},
+        LimitCase{"a name above 128 bytes",
+                  {{"a", {}}, {std::string(129, 'n'), {}}},
+                  "EMultiStream: Name too long in SubHeader 1"}));
+
 TEST(Archive, SavingAnArchiveJustLoadedStoresEveryEntryWhole) {
   const Bytes data = MixedBytes(70000, 4);
   const Bytes first = MakeArchive({{"big", data}, {"small", B("abc")}});

@@ -792,6 +792,8 @@ TEST(Codec, StreamBlocksMatchTheStepByStepAlgorithm) {
          return r;
        }()},
       {"short last blocks", Cat({MixedBytes(3 * K, 19), B("x")})},
+      {"a fifth block alone after four taken together", MixedBytes(4 * K + 1000, 24)},
+      {"one block alone", MixedBytes(K - 7, 25)},
       {"a last block just too short for the fast way",
        Cat({MixedBytes(K, 20), MixedBytes(399, 21)})},
       {"a last block just long enough for it", Cat({MixedBytes(K, 22), MixedBytes(401, 23)})},

@@ -2,6 +2,7 @@
 // names that would leave the target folder, and no file on damage.
 #include "pack/uwpacker.h"
 #include "packtest.h"
+#include "tests/common/file_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Packer, Refusals,
                          ::testing::Values("..\\evil.html", "a\\..\\..\\evil.html", "..",
                                            "a/../../evil.html", "C:\\web\\index.html",
                                            "c:evil.html", "a:b", "\\\\server\\share\\x",
-                                           "/etc/evil", std::string("a\0b", 3), "\\", "dir\\."));
+                                           "/etc/evil", std::string("a\0b", 3), "\\", "dir\\.",
+                                           "dir\\", "dir/", "a\\b\\"));
 
 TEST_F(Packer, PathThroughASymbolicLinkInsideTheTargetIsRefused) {
   const fs::path target = Root / "target", outside = Root / "outside";
@@ -149,6 +151,150 @@ TEST_F(Packer, PathThroughASymbolicLinkInsideTheTargetIsRefused) {
     EXPECT_EQ(ReadFile(outside / "file.html"), B("original")) << name;
     EXPECT_FALSE(fs::exists(target / "ok.html")) << name;
     EXPECT_NE(Rep.Details.back().find("symbolic link"), std::string::npos);
+  }
+}
+
+// ---- entries that cannot all be files: found before anything is written ----
+
+struct Conflict {
+  std::string What;
+  std::vector<std::string> Names;
+};
+
+class Conflicts : public Packer, public ::testing::WithParamInterface<Conflict> {};
+
+TEST_P(Conflicts, AreRefusedAndNothingIsWritten) {
+  std::vector<Entry> entries{{"first.html", B("ok")}};
+  for (const auto &n : GetParam().Names)
+    entries.push_back({n, B("data")});
+  TMemoryStream in(MakeArchive(entries));
+  const fs::path target = Root / "target";
+  EXPECT_FALSE(Pc.UnpackStream(target.string(), in)) << GetParam().What;
+  EXPECT_EQ(Rep.Texts, (std::vector<std::string>{"Some error accoured!"}));
+  EXPECT_EQ(FilesBelow(Root), std::vector<std::string>{}) << GetParam().What;
+  EXPECT_NE(Rep.Details.back().find("Refused entry"), std::string::npos) << Rep.Details.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packer, Conflicts,
+    ::testing::Values(Conflict{"a file, then a folder of that name", {"a", "a\\b"}},
+                      Conflict{"a folder, then a file of that name", {"a\\b", "a"}},
+                      Conflict{"either kind of slash", {"x\\a", "x/a/b"}},
+                      Conflict{"deeper down", {"x\\y\\z", "x\\y\\z\\w.html"}},
+                      Conflict{"through a dot component", {"a\\.\\b", "a\\b\\c"}}));
+
+TEST_F(Packer, WhatIsOnDiskMustLeaveRoomForTheEntries) {
+  const fs::path target = Root / "target";
+  WriteFile(target / "plain", B("a file"));
+  fs::create_directories(target / "folder");
+  for (const char *name : {"plain\\x.html", "plain\\deeper\\x.html", "folder"}) {
+    Rep.Texts.clear();
+    TMemoryStream in(MakeArchive({{"first.html", B("ok")}, {name, B("data")}}));
+    EXPECT_FALSE(Pc.UnpackStream(target.string(), in)) << name;
+    EXPECT_EQ(Rep.Texts, (std::vector<std::string>{"Some error accoured!"})) << name;
+    EXPECT_EQ(FilesBelow(target), std::vector<std::string>{"plain"}) << name;
+  }
+}
+
+TEST_F(Packer, TheSameNameTwiceIsNoConflictTheLaterOneWins) {
+  TMemoryStream in(MakeArchive({{"a\\b.html", B("first")}, {"a/b.html", B("second")}}));
+  ASSERT_TRUE(Pc.UnpackStream(Root.string(), in));
+  EXPECT_EQ(ReadFile(Root / "a" / "b.html"), B("second"));
+}
+
+TEST_F(Packer, AnEmptyTargetIsRefused) {
+  // Every name would become a path from the root of the file system.
+  TMemoryStream in(MakeArchive({{"x.html", B("x")}}));
+  EXPECT_FALSE(Pc.UnpackStream("", in));
+  EXPECT_EQ(Rep.Texts, (std::vector<std::string>{"Some error accoured!"}));
+}
+
+// ---- files are written whole or not at all ----
+
+TEST_F(Packer, UnpackReplacesAHardLinkInsteadOfWritingThroughIt) {
+  const fs::path target = Root / "target", outside = Root / "outside.html";
+  WriteFile(outside, B("outside"));
+  fs::create_directories(target);
+  fs::create_hard_link(outside, target / "page.html");
+  TMemoryStream in(MakeArchive({{"page.html", B("from the archive")}}));
+  ASSERT_TRUE(Pc.UnpackStream(target.string(), in));
+  EXPECT_EQ(ReadFile(target / "page.html"), B("from the archive"));
+  EXPECT_EQ(ReadFile(outside), B("outside"));
+}
+
+TEST_F(Packer, OnAFullDiskTheFilesWrittenBeforeStayCompleteAndNoPartOfTheRest) {
+  const fs::path target = Root / "target";
+  WriteFile(target / "c.bin", B("earlier copy"));
+  const Bytes a = RandomBytes(3000, 1), b = RandomBytes(9000, 2), c = RandomBytes(3000, 3);
+  TMemoryStream in(MakeArchive({{"a.bin", a}, {"b.bin", b}, {"c.bin", c}}));
+  // Files of up to 5,000 bytes: b.bin cannot be written.
+  const int code = filelimit::InChild(5000, [&] {
+    RecordingReporter rep;
+    TWWWPackCreator pc(rep);
+    const bool ok = pc.UnpackStream(target.string(), in);
+    return !ok && rep.Texts == std::vector<std::string>{"Some error accoured!"} ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(FilesBelow(target), (std::vector<std::string>{"a.bin", "c.bin"}));
+  EXPECT_EQ(ReadFile(target / "a.bin"), a);
+  EXPECT_EQ(ReadFile(target / "c.bin"), B("earlier copy"));
+}
+
+TEST_F(Packer, PackingOnAFullDiskLeavesTheEarlierArchive) {
+  const fs::path site = MakeSite(), archive = Root / "site.pwh";
+  WriteFile(archive, B("the earlier archive"));
+  const int code = filelimit::InChild(1000, [&] {
+    RecordingReporter rep;
+    TWWWPackCreator pc(rep);
+    return !pc.PackFolder(archive.string(), site.string()) &&
+                   rep.Texts == std::vector<std::string>{"Some error accoured!"}
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(archive), B("the earlier archive"));
+  EXPECT_EQ(FilesBelow(Root).size(), 4u); // the site's three files and the archive
+}
+
+// ---- what unpacking would refuse is not packed ----
+
+TEST_F(Packer, PackRefusesUpFrontWhatTheLoaderWouldRefuse) {
+  struct Case {
+    std::string What;
+    std::vector<std::pair<std::string, uintmax_t>> Files; // sparse files of these sizes
+    std::string Message;
+  };
+  const uintmax_t MiB = 1 << 20;
+  const std::vector<Case> cases = {
+      {"an entry above 256 MiB",
+       {{"big.bin", 256 * MiB + 1}},
+       "EMultiStream: Entry 0 restores more than 268435456 bytes"},
+      {"entries above 1 GiB together",
+       {{"a.bin", 250 * MiB},
+        {"b.bin", 250 * MiB},
+        {"c.bin", 250 * MiB},
+        {"d.bin", 250 * MiB},
+        {"e.bin", 250 * MiB}},
+       "EMultiStream: Archive restores more than 1073741824 bytes"},
+      {"a name above 128 bytes",
+       {{std::string(130, 'n') + ".html", 10}},
+       "EMultiStream: Name too long in SubHeader 0"},
+  };
+  for (const auto &c : cases) {
+    const fs::path site = Root / "site";
+    fs::remove_all(site);
+    fs::create_directories(site);
+    for (const auto &[name, size] : c.Files) {
+      WriteFile(site / name, {});
+      fs::resize_file(site / name, size); // no disk space taken
+    }
+    const fs::path archive = Root / "out.pwh";
+    Rep.Texts.clear();
+    Rep.Details.clear();
+    EXPECT_FALSE(Pc.PackFolder(archive.string(), site.string())) << c.What;
+    EXPECT_EQ(Rep.Texts, (std::vector<std::string>{"Some error accoured!"})) << c.What;
+    EXPECT_EQ(Rep.Details, (std::vector<std::string>{c.Message})) << c.What;
+    EXPECT_FALSE(fs::exists(archive)) << c.What;
   }
 }
 
