@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/fpeople.h"
+#include "app/fprintpreview.h"
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
 #include "app/udatefield.h"
@@ -10,6 +11,7 @@
 #include "app/uutil.h"
 #include "bio/ubdrawer.h"
 #include "bio/udate.h"
+#include "chart/uexport.h"
 #include "chart/uspanel.h"
 #include "maintenance/umaintenance.h"
 #include "platform/ushell.h"
@@ -18,17 +20,21 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPrintDialog>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -76,6 +82,12 @@ QFrame *MakePanel(QWidget *Parent, const char *Name) {
   palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   panel->setPalette(palette);
   return panel;
+}
+
+// The folder the save dialog starts in: the user's Pictures folder, else the home folder.
+QString PicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }
 
 } // namespace
@@ -220,7 +232,9 @@ void TFMain::BuildMenus() {
   SaveAsPNG = SaveAs1->addAction("PNG");
   SaveAsBMP = SaveAs1->addAction("BMP");
   SaveAsJPG = SaveAs1->addAction("JPG");
-  for (QAction *a : {SaveAsPNG, SaveAsBMP, SaveAsJPG}) {
+  SaveAsSVG = SaveAs1->addAction("SVG");
+  SaveAsPDF = SaveAs1->addAction("PDF");
+  for (QAction *a : {SaveAsPNG, SaveAsBMP, SaveAsJPG, SaveAsSVG, SaveAsPDF}) {
     a->setObjectName("SaveAs" + a->text());
     connect(a, &QAction::triggered, this, [this, a] { SaveAs1Click(a->text()); });
   }
@@ -352,7 +366,7 @@ QFileDialog *TFMain::SaveDialog() {
     sd1 = new QFileDialog(this);
     sd1->setObjectName("sd1");
     sd1->setAcceptMode(QFileDialog::AcceptSave);
-    sd1->setDirectory(".");
+    sd1->setDirectory(PicturesFolder());
   }
   return sd1;
 }
@@ -412,9 +426,10 @@ void TFMain::VisitHomepage1Click() {
 }
 
 void TFMain::Print1Click() {
-  QPrintDialog dialog(FPrinter.get(), this);
+  // Paper and orientation for the next print; the printer's own settings
+  // keep the choice for the session. Nothing is printed here.
+  QPageSetupDialog dialog(FPrinter.get(), this);
   dialog.setObjectName("pds1");
-  dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
   dialog.exec();
 }
 
@@ -429,13 +444,45 @@ void TFMain::DateTester1Click() {
   ShowMessage(this, QString::asprintf("%d.%d.%d", y, m, d));
 }
 
-// The report, printing, export and birth-date-list commands.
-// Save As PNG, BMP or JPG: the reports' command.
-void TFMain::SaveAs1Click(const QString &) {}
-// Print... in black and white or in colour: the reports' command.
-void TFMain::PrintPreview1Click(bool) {}
-// Copy: the reports' command.
-void TFMain::Copytoclipboard1Click() {}
+// Save As: the chart as the panel shows it now, in a file the user names in
+// sd1 ("cyclara-DD.MM.YYYY.png" for the start date is proposed).
+void TFMain::SaveAs1Click(const QString &Format) {
+  const std::optional<TChartFormat> format = ChartFormatNamed(Format);
+  TStdPanel *panel = FBio->Panel();
+  if (!format || !panel) return;
+  QFileDialog *dialog = SaveDialog();
+  dialog->setNameFilter(ChartFormatFilter(*format));
+  dialog->setDefaultSuffix(ChartFormatSuffix(*format));
+  dialog->selectFile(WithChartSuffix(
+      "cyclara-" + DateStart->date().toString(TFormatSettings::ShortDateFormat), *format));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+  const QString file = WithChartSuffix(dialog->selectedFiles().constFirst(), *format);
+  // The next Save As starts in this folder, also when a path was typed.
+  dialog->setDirectory(QFileInfo(file).absolutePath());
+  QString reason;
+  if (!SaveChart(*panel, file, *format, false, reason))
+    ShowMessage(this, "The chart could not be saved. " + reason);
+}
+
+// Print...: the print preview of the chart's page in black and white or in colour.
+void TFMain::PrintPreview1Click(bool BlackAndWhite) {
+  TStdPanel *panel = FBio->Panel();
+  if (!panel) return;
+  const QString title = QString("Birth date: %1    Start date: %2    Period: %3 days")
+                            .arg(DateBorn->date().toString(TFormatSettings::ShortDateFormat),
+                                 DateStart->date().toString(TFormatSettings::ShortDateFormat))
+                            .arg(UpDownPeriod->Position());
+  TFPrintPreview preview(*FPrinter, *panel, title, BlackAndWhite, this);
+  preview.exec();
+}
+
+// Copy: the picture Save As PNG writes, onto the clipboard.
+void TFMain::Copytoclipboard1Click() {
+  if (TStdPanel *panel = FBio->Panel())
+    if (QMimeData *data = ChartMimeData(*panel)) QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// The report and birth-date-list commands.
 // Display Report...: the reports' command.
 void TFMain::New1Click() {}
 // Display Compatibility Report...: the reports' command.

@@ -52,7 +52,9 @@ public:
   // front: what a second start of the program asks for.
   void ShowAndRaise();
 
-  // The settings store, the shared printer, the file-save dialog.
+  // The settings store, the shared printer (its page setup is kept for the
+  // session), the file-save dialog (it starts in the user's Pictures folder,
+  // else the home folder, and then stays in the folder used last).
   TRegData &Settings() { return *FSettings; }
   QPrinter *Printer() const { return FPrinter.get(); }
   // The biorhythm view in Panel2.
@@ -80,7 +82,8 @@ public:
   QPushButton *CustBut;
 
   QMenu *File1, *SaveAs1, *PrintPreview1, *Edit1, *Biorhythm1, *Help1, *Maintenance1, *Debug1;
-  QAction *SaveAsPNG, *SaveAsBMP, *SaveAsJPG, *PrintBW, *PrintColor, *Print1, *Exit1;
+  QAction *SaveAsPNG, *SaveAsBMP, *SaveAsJPG, *SaveAsSVG, *SaveAsPDF;
+  QAction *PrintBW, *PrintColor, *Print1, *Exit1;
   QAction *Copytoclipboard1, *New1, *DisplayCompatibilityReport1, *Customize1;
   QAction *HowToUseHelp1, *BiorythmUnderstanging1, *VisitHomepage1, *About1;
   QAction *CreateHelp1, *TestRun1, *DateTester1;
@@ -105,10 +108,13 @@ public slots:
   void Exit1Click();
   void DateTester1Click();
 
-  // Commands built elsewhere; their slots are the places to fill in.
+  // The chart leaves the screen: Save As in Format ("PNG", "BMP", "JPG",
+  // "SVG", "PDF"), the print preview in black and white or colour, Copy.
   void SaveAs1Click(const QString &Format);
   void PrintPreview1Click(bool BlackAndWhite);
   void Copytoclipboard1Click();
+
+  // Commands built elsewhere; their slots are the places to fill in.
   void New1Click();
   void DisplayCompatibilityReport1Click();
   void fpbutClick();

@@ -22,6 +22,17 @@ int64_t PixelStep(double Step, double Scale) {
   return p < 1 ? 0 : p;
 }
 
+// The places of the ticks, labels or grid lines along one axis: First, then
+// on by Step pixels (negative: upwards) as long as they do not pass Last.
+// Like the axes' loops, it always draws at First, and only there when Step is
+// 0 (ticks closer than a pixel).
+template <typename F> void ForEachTick(int64_t First, int64_t Step, int64_t Last, F Draw) {
+  for (int64_t p = First;; p += Step) {
+    Draw(p);
+    if (Step == 0 || (Step > 0 ? p + Step > Last : p + Step < Last)) break;
+  }
+}
+
 } // namespace
 
 TPanelAxes::TPanelAxes(QObject *Owner) : TDrawer(Owner) {
@@ -77,31 +88,25 @@ void TPanelAxes::DrawXAxis(TBaseOutput *O, int32_t B, int32_t AW, int32_t AH) {
   const double step = TickStep(FTransform.X0, FTransform.X1);
   const int64_t pix = PixelStep(step, FTransform.XScale);
 
-  int64_t x = B;
-  do {
+  ForEachTick(B, pix, right, [&](int64_t x) {
     O->MoveTo(int32_t(x), Y - T);
     O->LineTo(int32_t(x), Y + T);
-    x += pix;
-  } while (pix > 0 && x <= right);
+  });
 
-  x = B;
   double v = FTransform.X0;
-  do {
+  ForEachTick(B, pix, right, [&](int64_t x) {
     const QString text = XLabel(v);
     O->TextOut(int32_t(x - O->TextWidth(text) / 2), Y + T + 1, text);
-    x += pix;
     v += step;
-  } while (pix > 0 && x <= right);
+  });
 
   if (FShowGrid) {
     O->SetPenColor(FGridColor);
     O->SetPenStyle(GridPenPattern);
-    x = B;
-    do {
+    ForEachTick(B, pix, right, [&](int64_t x) {
       O->MoveTo(int32_t(x), Y - T);
       O->LineTo(int32_t(x), B);
-      x += pix;
-    } while (pix > 0 && x <= right);
+    });
     O->SetPenStyle(-1);
   }
 }
@@ -122,31 +127,27 @@ void TPanelAxes::DrawYAxis(TBaseOutput *O, int32_t B, int32_t AW, int32_t AH) {
   const double step = TickStep(FTransform.Y0, FTransform.Y1);
   const int64_t pix = PixelStep(step, FTransform.YScale);
 
-  int64_t y = AH - B;
-  do {
+  const int64_t bottom = int64_t(AH) - B; // the bottom edge of the plot area
+  ForEachTick(bottom, -pix, B, [&](int64_t y) {
     O->MoveTo(B - T, int32_t(y));
     O->LineTo(B + T, int32_t(y));
-    y -= pix;
-  } while (pix > 0 && y >= B);
+  });
 
-  y = AH - B;
   double v = FTransform.Y0;
-  do {
+  ForEachTick(bottom, -pix, B, [&](int64_t y) {
     const QString text = YLabel(v);
     O->TextOut(B - T - 2 - O->TextWidth(text), int32_t(y - O->TextHeight(text) / 2), text);
-    y -= pix;
     v += step;
-  } while (pix > 0 && y >= B);
+  });
 
   if (FShowGrid) {
     O->SetPenColor(FGridColor);
     O->SetPenStyle(GridPenPattern);
-    y = int64_t(AH) - B - pix;
-    do {
+    // The bottom line of the plot area gets no grid line.
+    ForEachTick(bottom - pix, -pix, B, [&](int64_t y) {
       O->MoveTo(B + T, int32_t(y));
       O->LineTo(AW - B, int32_t(y));
-      y -= pix;
-    } while (pix > 0 && y >= B);
+    });
     O->SetPenStyle(-1);
   }
 }

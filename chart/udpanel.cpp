@@ -1,5 +1,7 @@
 #include "chart/udpanel.h"
 
+#include "chart/uformstream.h"
+
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -8,127 +10,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Form stream: the value encoding of the platform's component streams, as far
-// as a plot panel needs it. docs/chart.md describes the whole layout.
-enum TValueType : uint8_t {
-  vaNull = 0,
-  vaList = 1,
-  vaInt8 = 2,
-  vaInt16 = 3,
-  vaInt32 = 4,
-  vaString = 6,
-  vaFalse = 8,
-  vaTrue = 9,
-  vaLString = 12,
-  vaUTF8String = 20,
-  vaDouble = 21,
-};
-
-constexpr char FormSignature[4] = {'T', 'P', 'F', '0'};
-
-void WriteShortString(TStream &S, const QByteArray &Bytes) {
-  if (Bytes.size() > 255)
-    throw EWriteError("Name too long for the form stream: " + Bytes.toStdString());
-  S.WriteByte(static_cast<uint8_t>(Bytes.size()));
-  S.WriteBuffer(Bytes.constData(), Bytes.size());
-}
-
-QByteArray ReadBytes(TStream &S, int64_t Count) {
-  // Never trust a stored length beyond the bytes the stream still holds.
-  if (Count < 0 || Count > S.Size() - S.Position()) throw EReadError("Invalid stream format");
-  QByteArray b(static_cast<qsizetype>(Count), '\0');
-  S.ReadBuffer(b.data(), Count);
-  return b;
-}
-
-QString ReadShortString(TStream &S) {
-  return QString::fromUtf8(ReadBytes(S, S.ReadByte()));
-}
-
-void WriteStringValue(TStream &S, const QString &Text) {
-  const QByteArray utf8 = Text.toUtf8();
-  bool ascii = true;
-  for (char c : utf8)
-    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-  if (ascii && utf8.size() <= 255) {
-    S.WriteByte(vaString);
-    S.WriteByte(static_cast<uint8_t>(utf8.size()));
-  } else {
-    S.WriteByte(ascii ? vaLString : vaUTF8String);
-    S.WriteInt32(static_cast<int32_t>(utf8.size()));
-  }
-  S.WriteBuffer(utf8.constData(), utf8.size());
-}
-
-QString ReadStringValue(TStream &S, uint8_t Type) {
-  switch (Type) {
-  case vaString:
-    return QString::fromLatin1(ReadBytes(S, S.ReadByte()));
-  case vaLString:
-    return QString::fromLatin1(ReadBytes(S, S.ReadInt32()));
-  case vaUTF8String:
-    return QString::fromUtf8(ReadBytes(S, S.ReadInt32()));
-  default:
-    throw EReadError("Invalid property value");
-  }
-}
-
-void WriteIntValue(TStream &S, int32_t V) {
-  if (V >= INT8_MIN && V <= INT8_MAX) {
-    S.WriteByte(vaInt8);
-    S.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(V)));
-  } else if (V >= INT16_MIN && V <= INT16_MAX) {
-    S.WriteByte(vaInt16);
-    S.WriteUInt16(static_cast<uint16_t>(static_cast<int16_t>(V)));
-  } else {
-    S.WriteByte(vaInt32);
-    S.WriteInt32(V);
-  }
-}
-
-bool ReadIntValue(TStream &S, uint8_t Type, int32_t &V) {
-  switch (Type) {
-  case vaInt8:
-    V = static_cast<int8_t>(S.ReadByte());
-    return true;
-  case vaInt16:
-    V = static_cast<int16_t>(S.ReadUInt16());
-    return true;
-  case vaInt32:
-    V = S.ReadInt32();
-    return true;
-  default:
-    return false;
-  }
-}
-
-void WriteDoubleValue(TStream &S, double V) {
-  uint64_t bits;
-  std::memcpy(&bits, &V, 8);
-  uint8_t b[8];
-  for (int i = 0; i < 8; ++i)
-    b[i] = static_cast<uint8_t>(bits >> (8 * i)); // little-endian
-  S.WriteByte(vaDouble);
-  S.WriteBuffer(b, 8);
-}
-
-double ReadDoubleBody(TStream &S) {
-  uint8_t b[8];
-  S.ReadBuffer(b, 8);
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i)
-    bits |= static_cast<uint64_t>(b[i]) << (8 * i);
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
 
 // Restores a flag on every way out of a scope.
 class TFlagGuard {
@@ -472,18 +357,19 @@ void TDPanel::resizeEvent(QResizeEvent *) {
   }
 }
 
-void TDPanel::HandleMouse(QMouseEvent *Event, int Kind) {
+void TDPanel::HandleMouse(QMouseEvent *Event, TMouseEventKind Kind) {
   Event->accept();
   const QPoint pos = Event->position().toPoint();
   try {
-    if (Kind == 2) {
+    if (Kind == TMouseEventKind::Move) {
       MouseMove(ShiftStateFromQt(Event->buttons(), Event->modifiers()), pos.x(), pos.y());
       return;
     }
     const std::optional<TMouseButton> button = MouseButtonFromQt(Event->button());
     if (!button) return;
-    const TShiftState shift = ShiftStateFromQt(Event->buttons(), Event->modifiers(), Kind == 1);
-    if (Kind == 3)
+    const TShiftState shift = ShiftStateFromQt(Event->buttons(), Event->modifiers(),
+                                               Kind == TMouseEventKind::DoubleClick);
+    if (Kind == TMouseEventKind::Release)
       MouseUp(*button, shift, pos.x(), pos.y());
     else
       MouseDown(*button, shift, pos.x(), pos.y());
@@ -493,34 +379,30 @@ void TDPanel::HandleMouse(QMouseEvent *Event, int Kind) {
 }
 
 void TDPanel::mousePressEvent(QMouseEvent *Event) {
-  HandleMouse(Event, 0);
+  HandleMouse(Event, TMouseEventKind::Press);
 }
 void TDPanel::mouseDoubleClickEvent(QMouseEvent *Event) {
-  HandleMouse(Event, 1);
+  HandleMouse(Event, TMouseEventKind::DoubleClick);
 }
 void TDPanel::mouseMoveEvent(QMouseEvent *Event) {
-  HandleMouse(Event, 2);
+  HandleMouse(Event, TMouseEventKind::Move);
 }
 void TDPanel::mouseReleaseEvent(QMouseEvent *Event) {
-  HandleMouse(Event, 3);
+  HandleMouse(Event, TMouseEventKind::Release);
 }
 
 // ---------------------------------------------------------------------------
 // Form streaming
 
 void TDPanel::WriteDrawers(TStream &Stream) {
-  Stream.WriteByte(vaList);
+  QStringList names;
   for (int32_t i = 0; i < FDrawers->Count(); ++i)
-    WriteStringValue(Stream, FDrawers->GetDrawer(i)->objectName());
-  Stream.WriteByte(vaNull);
+    names.append(FDrawers->GetDrawer(i)->objectName());
+  WriteStringListValue(Stream, names);
 }
 
 void TDPanel::ReadDrawers(TStream &Stream) {
-  if (Stream.ReadByte() != vaList) throw EReadError("Invalid property value");
-  QStringList names;
-  for (uint8_t type = Stream.ReadByte(); type != vaNull; type = Stream.ReadByte())
-    names.append(ReadStringValue(Stream, type));
-  FDrawerNames = std::move(names);
+  FDrawerNames = ReadStringListValue(Stream);
 }
 
 void TDPanel::Loaded() {
@@ -538,7 +420,7 @@ void TDPanel::Loaded() {
 }
 
 void TDPanel::SaveToStream(TStream &Stream) {
-  Stream.WriteBuffer(FormSignature, 4);
+  WriteFormSignature(Stream);
   WriteShortString(Stream, QByteArray(metaObject()->className()));
   WriteShortString(Stream, objectName().toUtf8());
   // The properties the chart classes declare, in declaration order (the
@@ -546,22 +428,8 @@ void TDPanel::SaveToStream(TStream &Stream) {
   const QMetaObject *mo = metaObject();
   for (int i = QWidget::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
     const QMetaProperty prop = mo->property(i);
-    const QVariant v = prop.read(this);
     WriteShortString(Stream, QByteArray(prop.name()));
-    switch (prop.metaType().id()) {
-    case QMetaType::Bool:
-      Stream.WriteByte(v.toBool() ? vaTrue : vaFalse);
-      break;
-    case QMetaType::Int:
-      WriteIntValue(Stream, v.toInt());
-      break;
-    case QMetaType::Double:
-      WriteDoubleValue(Stream, v.toDouble());
-      break;
-    default:
-      WriteStringValue(Stream, v.toString());
-      break;
-    }
+    WritePropertyValue(Stream, prop.read(this));
   }
   WriteShortString(Stream, QByteArrayLiteral("Drawers"));
   WriteDrawers(Stream);
@@ -570,9 +438,7 @@ void TDPanel::SaveToStream(TStream &Stream) {
 }
 
 void TDPanel::LoadFromStream(TStream &Stream) {
-  char sig[4];
-  Stream.ReadBuffer(sig, 4);
-  if (std::memcmp(sig, FormSignature, 4) != 0) throw EReadError("Invalid stream format");
+  ReadFormSignature(Stream);
   ReadShortString(Stream); // the class the stream was written from
   const QString name = ReadShortString(Stream);
   if (!name.isEmpty()) setObjectName(name);
@@ -589,31 +455,7 @@ void TDPanel::LoadFromStream(TStream &Stream) {
       throw EReadError("Error reading " + objectName().toStdString() + "." + prop.toStdString() +
                        ": Property " + prop.toStdString() + " does not exist");
     const QMetaProperty meta = mo->property(index);
-    const uint8_t type = Stream.ReadByte();
-    QVariant value;
-    int32_t iv = 0;
-    switch (meta.metaType().id()) {
-    case QMetaType::Bool:
-      if (type != vaFalse && type != vaTrue) throw EReadError("Invalid property value");
-      value = (type == vaTrue);
-      break;
-    case QMetaType::Int:
-      if (!ReadIntValue(Stream, type, iv)) throw EReadError("Invalid property value");
-      value = iv;
-      break;
-    case QMetaType::Double:
-      if (type == vaDouble)
-        value = ReadDoubleBody(Stream);
-      else if (ReadIntValue(Stream, type, iv))
-        value = static_cast<double>(iv);
-      else
-        throw EReadError("Invalid property value");
-      break;
-    default:
-      value = ReadStringValue(Stream, type);
-      break;
-    }
-    meta.write(this, value);
+    meta.write(this, ReadPropertyValue(Stream, meta.metaType()));
   }
   if (Stream.ReadByte() != vaNull) throw EReadError("Invalid stream format");
   Loaded();

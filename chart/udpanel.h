@@ -188,10 +188,12 @@ protected:
   bool FScreenComposed = false;
 
 private:
+  // The Qt mouse events the panel handles; a double click is a press.
+  enum class TMouseEventKind { Press, DoubleClick, Move, Release };
   // Runs one of the mouse handlers for a Qt event; an error raised inside
   // (the back-to-first gesture with an empty history) ends that handler and
   // is logged, since it cannot travel through Qt's event loop.
-  void HandleMouse(QMouseEvent *Event, int Kind);
+  void HandleMouse(QMouseEvent *Event, TMouseEventKind Kind);
   void MakeXY(int32_t X, int32_t Y, int32_t &x, int32_t &y) const;
 
   QImage FScreen;

@@ -1,159 +1,6 @@
 #include "chart/udrawer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
-// ---------------------------------------------------------------------------
-// Mouse state
-
-TShiftState ShiftStateFromQt(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers,
-                             bool DoubleClick) {
-  TShiftState s;
-  if (Modifiers & Qt::ShiftModifier) s.Include(ssShift);
-  if (Modifiers & Qt::AltModifier) s.Include(ssAlt);
-  if (Modifiers & Qt::ControlModifier) s.Include(ssCtrl);
-  if (Buttons & Qt::LeftButton) s.Include(ssLeft);
-  if (Buttons & Qt::RightButton) s.Include(ssRight);
-  if (Buttons & Qt::MiddleButton) s.Include(ssMiddle);
-  if (DoubleClick) s.Include(ssDouble);
-  return s;
-}
-
-std::optional<TMouseButton> MouseButtonFromQt(Qt::MouseButton Button) {
-  switch (Button) {
-  case Qt::LeftButton:
-    return mbLeft;
-  case Qt::RightButton:
-    return mbRight;
-  case Qt::MiddleButton:
-    return mbMiddle;
-  default:
-    return std::nullopt;
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Arithmetic
-
-bool operator==(const TViewTransform &a, const TViewTransform &b) {
-  return std::memcmp(&a, &b, sizeof(TViewTransform)) == 0;
-}
-
-int32_t RoundToPixel(double V) {
-  if (std::isnan(V)) return INT32_MIN;
-  // nearbyint follows the default rounding mode: nearest, halves to even.
-  const double r = std::nearbyint(V);
-  if (r >= 2147483647.0) return INT32_MAX;
-  if (r <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
-
-namespace {
-
-// The magnitudes of a multiply-divide, with the sign of the result.
-struct TMagnitudes {
-  bool negative;
-  uint64_t a, b, c;
-};
-TMagnitudes Magnitudes(int64_t A, int64_t B, int64_t C) {
-  auto mag = [](int64_t v) { return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v); };
-  return {((A ^ B ^ C) < 0), mag(A), mag(B), mag(C)};
-}
-
-// P div C rounded, halves away from zero.
-uint64_t RoundedQuotient(uint64_t p, uint64_t c) {
-  uint64_t q = p / c;
-  const uint64_t r = p % c;
-  if (r >= c - r) ++q;
-  return q;
-}
-
-// The clipping's multiply-divide on differences of two 32-bit values (at most
-// 2^32 in magnitude), so far-away points cannot overflow. For operands that
-// fit in 32 bits with a quotient that does, it gives MulDivRound's result;
-// the clipping never divides by zero, but it would give -1 like MulDivRound.
-int64_t MulDivRound64(int64_t A, int64_t B, int64_t C) {
-  const TMagnitudes m = Magnitudes(A, B, C);
-  if (m.c == 0) return -1;
-  const uint64_t q = RoundedQuotient(m.a * m.b, m.c); // the product stays below 2^64
-  if (q > uint64_t(INT64_MAX)) return -1;
-  return m.negative ? -int64_t(q) : int64_t(q);
-}
-
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-} // namespace
-
-int32_t MulDivRound(int32_t A, int32_t B, int32_t C) {
-  const TMagnitudes m = Magnitudes(A, B, C);
-  const uint64_t p = m.a * m.b;
-  // A quotient of 2^31 or more cannot be returned; this also catches C = 0.
-  if (2 * (p >> 32) >= m.c) return -1;
-  const uint64_t q = RoundedQuotient(p, m.c);
-  if (m.negative) return static_cast<int32_t>(-static_cast<int64_t>(q));
-  // Rounding up to 2^31 does not fit either.
-  if (q > uint64_t(INT32_MAX)) return -1;
-  return static_cast<int32_t>(q);
-}
-
-bool ClipLine(int32_t &X1, int32_t &Y1, int32_t &X2, int32_t &Y2, int32_t XMin, int32_t YMin,
-              int32_t XMax, int32_t YMax) {
-  // Outcode bits: 1 left of XMin, 2 right of XMax, 4 above YMin, 8 below YMax.
-  auto xcode = [&](int64_t x) { return (x < XMin ? 1 : 0) + (x > XMax ? 2 : 0); };
-  auto ycode = [&](int64_t y) { return (y < YMin ? 4 : 0) + (y > YMax ? 8 : 0); };
-  // Worked in 64 bits: the cuts may move a point by more than 32 bits can hold
-  // in between, and the results are written back saturated.
-  int64_t x1 = X1, y1 = Y1, x2 = X2, y2 = Y2;
-  auto store = [&] {
-    X1 = Saturate(x1);
-    Y1 = Saturate(y1);
-    X2 = Saturate(x2);
-    Y2 = Saturate(y2);
-  };
-  int c1 = xcode(x1) + ycode(y1);
-  int c2 = xcode(x2) + ycode(y2);
-  if (c1 & c2) return false;
-  if (c1 == 0 && c2 == 0) return true;
-
-  // Cut against the horizontal edges.
-  if (c1 & (4 | 8)) {
-    const int64_t e = (c1 & 8) ? YMax : YMin;
-    x1 = x1 + MulDivRound64(e - y1, x2 - x1, y2 - y1);
-    y1 = e;
-    c1 = xcode(x1);
-  }
-  if (c2 & (4 | 8)) {
-    const int64_t e = (c2 & 8) ? YMax : YMin;
-    x2 = x2 + MulDivRound64(e - y2, x2 - x1, y2 - y1);
-    y2 = e;
-    c2 = xcode(x2);
-  }
-  if (c1 & c2) {
-    store();
-    return false;
-  }
-  if (c1 == 0 && c2 == 0) {
-    store();
-    return true;
-  }
-
-  // Cut against the vertical edges.
-  if (c1 != 0) {
-    const int64_t e = (c1 == 1) ? XMin : XMax;
-    y1 = y1 + MulDivRound64(e - x1, y2 - y1, x2 - x1);
-    x1 = e;
-  }
-  if (c2 != 0) {
-    const int64_t e = (c2 == 1) ? XMin : XMax;
-    y2 = y2 + MulDivRound64(e - x2, y2 - y1, x2 - x1);
-    x2 = e;
-  }
-  store();
-  return true;
-}
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // TDrawer
@@ -296,4 +143,35 @@ void TGColl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_
 
 void TGColl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   ForEachReceiver(FList, FTransform, [&](TDrawer *d) { d->MouseUp(Button, Shift, X, Y); });
+}
+
+// ---------------------------------------------------------------------------
+// TDrawPassState
+
+TDrawPassState::TDrawPassState(TGColl &Coll)
+    : FColl(Coll), FTransform(Coll.Transform()), FOutput(Coll.Output()), FBWColors(Coll.BWColors()),
+      FLayer(Coll.Layer()) {
+  for (int32_t i = 0; i < Coll.Count(); ++i) {
+    TDrawer *d = Coll.GetDrawer(i);
+    FDrawers.push_back({d, d->FOutput, d->FBWColors, d->FChanged, d->FTransform});
+  }
+}
+
+TDrawPassState::~TDrawPassState() {
+  FColl.SetTransform(FTransform);
+  FColl.SetOutput(FOutput);
+  FColl.SetBWColors(FBWColors);
+  FColl.SetLayer(FLayer);
+  // Only the drawers still listed: one that left meanwhile may be gone.
+  for (int32_t i = 0; i < FColl.Count(); ++i) {
+    TDrawer *d = FColl.GetDrawer(i);
+    for (const TDrawerState &s : FDrawers)
+      if (s.Drawer == d) {
+        d->FOutput = s.Output;
+        d->FBWColors = s.BWColors;
+        d->FChanged = s.Changed;
+        d->FTransform = s.Transform;
+        break;
+      }
+  }
 }

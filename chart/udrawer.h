@@ -6,79 +6,22 @@
 // the ordered collection of one plot panel: it holds the shared transform,
 // runs the draw passes and forwards mouse events to the drawers that want them.
 //
-// Also here: the mouse button and shift-state types of the chart framework,
-// and the integer line clipping shared by the line drawers.
+// The units it builds on come with it: the mouse types (umouse), the
+// transform and pixel arithmetic (utransform) and the line clipping (uclip).
 #include "chart/uarrays.h"
+#include "chart/uclip.h"
+#include "chart/umouse.h"
 #include "chart/uoutput_base.h"
+#include "chart/utransform.h"
 #include "platform/exception.h"
 #include "platform/tcanvas.h"
 
 #include <QObject>
-#include <Qt>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 CYCLARA_EXCEPTION(ENilPassed, Exception, "Invalid drawer passed");
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-// The held keys and buttons of a mouse event; gestures compare it as a whole set.
-using TShiftState = TSet<TShiftStateItem>;
-constexpr TShiftStateItem ssShift = TShiftStateItem::ssShift;
-constexpr TShiftStateItem ssAlt = TShiftStateItem::ssAlt;
-constexpr TShiftStateItem ssCtrl = TShiftStateItem::ssCtrl;
-constexpr TShiftStateItem ssLeft = TShiftStateItem::ssLeft;
-constexpr TShiftStateItem ssRight = TShiftStateItem::ssRight;
-constexpr TShiftStateItem ssMiddle = TShiftStateItem::ssMiddle;
-constexpr TShiftStateItem ssDouble = TShiftStateItem::ssDouble;
-constexpr TMouseButton mbLeft = TMouseButton::mbLeft;
-constexpr TMouseButton mbRight = TMouseButton::mbRight;
-constexpr TMouseButton mbMiddle = TMouseButton::mbMiddle;
-
-// The shift state of a Qt mouse event: Buttons are the buttons held after the
-// event (a release no longer holds its own button), Modifiers the keys.
-TShiftState ShiftStateFromQt(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers,
-                             bool DoubleClick = false);
-// The button of a Qt press or release; none for buttons the framework does not know.
-std::optional<TMouseButton> MouseButtonFromQt(Qt::MouseButton Button);
-
-// The world-to-pixel transform shared by a collection and its drawers.
-struct TViewTransform {
-  double XScale = 1; // pixels per world unit along x
-  double YScale = 1; // pixels per world unit along y
-  double X0 = 0;     // world x at the left edge
-  double Y0 = 0;     // world y at the bottom edge
-  double X1 = 1;     // world x at the right edge
-  double Y1 = 1;     // world y at the top edge
-  int32_t Width = 0; // drawing-area size in pixels
-  int32_t Height = 0;
-};
-static_assert(sizeof(TViewTransform) == 56, "the transform block is compared as 56 raw bytes");
-// Equal when all 56 bytes are equal (so 0.0 and -0.0 differ, and a NaN equals itself).
-bool operator==(const TViewTransform &a, const TViewTransform &b);
-
-struct TWorldPoint {
-  double X = 0;
-  double Y = 0;
-};
-
-// Rounds to the nearest integer, halves to even; values beyond the 32-bit
-// range saturate and NaN gives INT32_MIN, so a wild world value lands far
-// outside any drawing area instead of wrapping around into it.
-int32_t RoundToPixel(double V);
-
-// A * B / C rounded, halves away from zero, from a 64-bit product; -1 when C
-// is 0 or the result does not fit in 32 bits.
-int32_t MulDivRound(int32_t A, int32_t B, int32_t C);
-
-// Clips the segment (X1, Y1)-(X2, Y2) in place to the rectangle
-// XMin..XMax x YMin..YMax (edges inside), cutting first against the
-// horizontal, then against the vertical edges. Returns whether any part is
-// inside; when false the coordinates may already have changed.
-bool ClipLine(int32_t &X1, int32_t &Y1, int32_t &X2, int32_t &Y2, int32_t XMin, int32_t YMin,
-              int32_t XMax, int32_t YMax);
 
 class TGColl;
 class TDPanel;
@@ -152,6 +95,7 @@ protected:
 
 private:
   friend class TGColl;
+  friend class TDrawPassState;
 };
 
 // The ordered drawer list of one plot panel; it refers to its drawers but does not own them.
@@ -195,4 +139,34 @@ private:
   TBaseOutput *FOutput = nullptr;
   bool FBWColors = false;
   uint8_t FLayer = 0;
+};
+
+// Keeps what draw passes hand a collection and the drawers it lists (the
+// transform, the output, the black-and-white flag, and with them a drawer's
+// Changed flag) and puts all of it back when it goes, also when drawing
+// fails. A pass onto a surface of its own (an export, a printed page) thus
+// leaves the panel's painting as it was: the drawers do not keep pointing at
+// an output that is about to go away, nor keep a black-and-white flag the
+// screen does not have.
+class TDrawPassState {
+public:
+  explicit TDrawPassState(TGColl &Coll);
+  ~TDrawPassState();
+  TDrawPassState(const TDrawPassState &) = delete;
+  TDrawPassState &operator=(const TDrawPassState &) = delete;
+
+private:
+  struct TDrawerState {
+    TDrawer *Drawer;
+    TBaseOutput *Output;
+    bool BWColors;
+    bool Changed;
+    TViewTransform Transform;
+  };
+  TGColl &FColl;
+  TViewTransform FTransform;
+  TBaseOutput *FOutput;
+  bool FBWColors;
+  uint8_t FLayer;
+  std::vector<TDrawerState> FDrawers;
 };

@@ -8,6 +8,20 @@ static int32_t Off(int32_t V, int32_t O) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t(V) + O, INT32_MIN, INT32_MAX));
 }
 
+TPoint TCanvasOutput::At(int32_t X, int32_t Y) const {
+  return {Off(X, FOrigin.Left), Off(Y, FOrigin.Top)};
+}
+
+TRect TCanvasOutput::AtRect(const TRect &R) const {
+  const TPoint a = At(R.Left, R.Top), b = At(R.Right, R.Bottom);
+  return {a.X, a.Y, b.X, b.Y};
+}
+
+std::array<TPoint, 4> TCanvasOutput::ClosedTriangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
+                                                    int32_t X3, int32_t Y3) const {
+  return {At(X1, Y1), At(X2, Y2), At(X3, Y3), At(X1, Y1)};
+}
+
 // ---------------------------------------------------------------------------
 // TCanvasOutput: every drawing operation is one canvas call after adding the
 // origin's Left and Top.
@@ -57,11 +71,13 @@ void TCanvasOutput::SetPenStyle(int32_t Style) {
 }
 
 void TCanvasOutput::MoveTo(int32_t X, int32_t Y) {
-  FCanvas->MoveTo(Off(X, FOrigin.Left), Off(Y, FOrigin.Top));
+  const TPoint p = At(X, Y);
+  FCanvas->MoveTo(p.X, p.Y);
 }
 
 void TCanvasOutput::LineTo(int32_t X, int32_t Y) {
-  FCanvas->LineTo(Off(X, FOrigin.Left), Off(Y, FOrigin.Top));
+  const TPoint p = At(X, Y);
+  FCanvas->LineTo(p.X, p.Y);
 }
 
 void TCanvasOutput::Clear() {
@@ -85,37 +101,27 @@ void TCanvasOutput::CopyFrom(const TRect &Dest, TBaseOutput &Source, int32_t Src
 void TCanvasOutput::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   FCanvas->Pen().SetColor(FPenColor);
   FCanvas->Brush().SetStyle(TBrushStyle::bsClear);
-  FCanvas->Ellipse(Off(X1, FOrigin.Left), Off(Y1, FOrigin.Top), Off(X2, FOrigin.Left),
-                   Off(Y2, FOrigin.Top));
+  const TRect r = AtRect({X1, Y1, X2, Y2});
+  FCanvas->Ellipse(r.Left, r.Top, r.Right, r.Bottom);
 }
 
 void TCanvasOutput::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
                         int32_t X4, int32_t Y4) {
   FCanvas->Pen().SetColor(FPenColor);
-  const int32_t l = FOrigin.Left, t = FOrigin.Top;
-  FCanvas->Arc(Off(X1, l), Off(Y1, t), Off(X2, l), Off(Y2, t), Off(X3, l), Off(Y3, t), Off(X4, l),
-               Off(Y4, t));
-}
-
-// The triangle's corners shifted by the origin, closed back to the first.
-static std::array<TPoint, 4> ClosedTriangle(const TRect &Origin, int32_t X1, int32_t Y1, int32_t X2,
-                                            int32_t Y2, int32_t X3, int32_t Y3) {
-  const int32_t l = Origin.Left, t = Origin.Top;
-  return {{{Off(X1, l), Off(Y1, t)},
-           {Off(X2, l), Off(Y2, t)},
-           {Off(X3, l), Off(Y3, t)},
-           {Off(X1, l), Off(Y1, t)}}};
+  const TRect box = AtRect({X1, Y1, X2, Y2});
+  const TPoint from = At(X3, Y3), to = At(X4, Y4);
+  FCanvas->Arc(box.Left, box.Top, box.Right, box.Bottom, from.X, from.Y, to.X, to.Y);
 }
 
 void TCanvasOutput::Triangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
                              int32_t Y3) {
-  const auto pts = ClosedTriangle(FOrigin, X1, Y1, X2, Y2, X3, Y3);
+  const auto pts = ClosedTriangle(X1, Y1, X2, Y2, X3, Y3);
   FCanvas->Polyline(pts.data(), 4);
 }
 
 void TCanvasOutput::FilledTriangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
                                    int32_t Y3) {
-  const auto pts = ClosedTriangle(FOrigin, X1, Y1, X2, Y2, X3, Y3);
+  const auto pts = ClosedTriangle(X1, Y1, X2, Y2, X3, Y3);
   FCanvas->Polygon(pts.data(), 4);
 }
 
@@ -128,13 +134,13 @@ int32_t TCanvasOutput::TextHeight(const QString &Text) {
 }
 
 void TCanvasOutput::TextOut(int32_t X, int32_t Y, const QString &Text) {
-  FCanvas->TextOut(Off(X, FOrigin.Left), Off(Y, FOrigin.Top), Text);
+  const TPoint p = At(X, Y);
+  FCanvas->TextOut(p.X, p.Y, Text);
 }
 
 void TCanvasOutput::FillRect(const TRect &R, TColor Color) {
   FCanvas->Brush().SetColor(Color);
-  const int32_t l = FOrigin.Left, t = FOrigin.Top;
-  FCanvas->FillRect({Off(R.Left, l), Off(R.Top, t), Off(R.Right, l), Off(R.Bottom, t)});
+  FCanvas->FillRect(AtRect(R));
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // whole picture can be composed off screen and shown with one block copy.
 #include "chart/uoutput_base.h"
 
+#include <array>
 #include <memory>
 
 class TCanvasOutput : public TBaseOutput {
@@ -40,6 +41,14 @@ public:
   TCanvas *Canvas() const { return FCanvas; }
 
 protected:
+  // A point and a rectangle of the drawing area on the surface: shifted by
+  // the origin's Left and Top, saturating far outside instead of wrapping.
+  TPoint At(int32_t X, int32_t Y) const;
+  TRect AtRect(const TRect &R) const;
+  // The triangle's corners on the surface, closed back to the first.
+  std::array<TPoint, 4> ClosedTriangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
+                                       int32_t Y3) const;
+
   TCanvas *FCanvas;
 };
 

@@ -14,17 +14,49 @@ TStandartPanel::~TStandartPanel() {
   FAxes.reset();
 }
 
-void TStandartPanel::DrawBorderFrame() {
-  TBitmapOutput *O = FBitmapOutput;
+void TStandartPanel::DrawBorderFrame(TBaseOutput &O) {
   const int32_t B = FBorderWidth;
-  const int32_t W = O->AreaWidth() + 2 * B;
-  const int32_t H = O->AreaHeight() + 2 * B;
+  const int32_t W = O.AreaWidth() + 2 * B;
+  const int32_t H = O.AreaHeight() + 2 * B;
   const TColor c = FBWColors ? clWhite : FColor;
   // FillRect adds the origin; the bands are meant in panel coordinates.
-  const int32_t l = O->Origin().Left, t = O->Origin().Top;
+  const int32_t l = O.Origin().Left, t = O.Origin().Top;
   const TRect bands[4] = {{0, 0, W, B}, {0, 0, B, H}, {W - B, 0, W, H}, {0, H - B, W, H}};
   for (const TRect &r : bands)
-    O->FillRect({r.Left - l, r.Top - t, r.Right - l, r.Bottom - t}, c);
+    O.FillRect({r.Left - l, r.Top - t, r.Right - l, r.Bottom - t}, c);
+}
+
+bool TStandartPanel::PaintPasses(TBaseOutput &O, int32_t W, int32_t H) {
+  const int32_t B = FBorderWidth;
+  FAxes->SetBorderWidth(B);
+  FAxes->SetVisible(FAxisVisible);
+  if (FAxisVisible) {
+    if (W - 2 * B <= 10 || H - 2 * B <= 10) return false;
+    O.SetSize(static_cast<uint16_t>(W), static_cast<uint16_t>(H));
+    // One clear of the whole bitmap is the background of the border and of
+    // the plot area alike, so the plot layer is drawn without clearing again.
+    O.SetOrigin({0, 0, W, H});
+    O.SetBrushColor(FColor);
+    O.Clear();
+    O.SetOrigin({B, B, W - B, H - B});
+    FDrawers->SetLayer(0);
+    DrawBorderFrame(O);
+    RenderTo(&O, W - 2 * B, H - 2 * B, true);
+    O.SetOrigin({0, 0, W, H});
+    FDrawers->SetLayer(1);
+    RenderTo(&O, W - 2 * B, H - 2 * B, true);
+    FDrawers->SetLayer(0);
+  } else {
+    if (W <= 0 || H <= 0) return false;
+    O.SetOrigin({0, 0, W, H});
+    O.SetSize(static_cast<uint16_t>(W), static_cast<uint16_t>(H));
+    FDrawers->SetLayer(0);
+    RenderTo(&O, W, H, false);
+    FDrawers->SetLayer(1);
+    RenderTo(&O, W, H, true);
+    FDrawers->SetLayer(0);
+  }
+  return true;
 }
 
 void TStandartPanel::Paint() {
@@ -33,38 +65,25 @@ void TStandartPanel::Paint() {
   if (!O) return; // no output yet: nothing to paint through
   const int32_t W = width();
   const int32_t H = height();
-  const int32_t B = FBorderWidth;
-  FAxes->SetBorderWidth(B);
-  FAxes->SetVisible(FAxisVisible);
-  if (FAxisVisible) {
-    if (W - 2 * B <= 10 || H - 2 * B <= 10) return;
-    O->SetSize(static_cast<uint16_t>(W), static_cast<uint16_t>(H));
-    // One clear of the whole bitmap is the background of the border and of
-    // the plot area alike, so the plot layer is drawn without clearing again.
-    O->SetOrigin({0, 0, W, H});
-    O->SetBrushColor(FColor);
-    O->Clear();
-    O->SetOrigin({B, B, W - B, H - B});
-    FDrawers->SetLayer(0);
-    DrawBorderFrame();
-    RenderTo(O, W - 2 * B, H - 2 * B, true);
-    O->SetOrigin({0, 0, W, H});
-    FDrawers->SetLayer(1);
-    RenderTo(O, W - 2 * B, H - 2 * B, true);
-    FDrawers->SetLayer(0);
-  } else {
-    if (W <= 0 || H <= 0) return;
-    O->SetOrigin({0, 0, W, H});
-    O->SetSize(static_cast<uint16_t>(W), static_cast<uint16_t>(H));
-    FDrawers->SetLayer(0);
-    RenderTo(O, W, H, false);
-    FDrawers->SetLayer(1);
-    RenderTo(O, W, H, true);
-    FDrawers->SetLayer(0);
-  }
+  if (!PaintPasses(*O, W, H)) return;
   O->CopyToCanvas({0, 0, W, H}, Canvas(), 0, 0);
   FScreenComposed = true;
   ShowScreen();
+}
+
+bool TStandartPanel::PaintOnto(TBaseOutput &Output, int32_t Width, int32_t Height,
+                               bool BlackAndWhite) {
+  if (!FReady) return false;
+  if (FBitmapOutput)
+    if (TFont *font = FBitmapOutput->GetFont()) Output.SetFont(*font);
+  const TDrawPassState drawers(*FDrawers);
+  struct TRestore {
+    bool &Flag;
+    const bool Old;
+    ~TRestore() { Flag = Old; }
+  } bw{FBWColors, FBWColors};
+  FBWColors = FBWColors || BlackAndWhite;
+  return PaintPasses(Output, Width, Height);
 }
 
 void TStandartPanel::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

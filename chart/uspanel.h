@@ -21,6 +21,15 @@ public:
   ~TStandartPanel() override;
 
   void Paint() override;
+  // The panel's picture for a panel of Width x Height painted onto Output
+  // instead of its own bitmap (an export, a printed page): the two passes of
+  // Paint(), in black and white when BlackAndWhite (or BWColors) is set. The
+  // screen, the panel's own output and what the passes hand the drawers stay
+  // as they were. Output starts with the font of the panel's own output, so
+  // drawers that write in the output's current font write as in the next
+  // screen paint. False when nothing is painted (no size, or a plot area of
+  // 10 pixels or less beside visible axes).
+  bool PaintOnto(TBaseOutput &Output, int32_t Width, int32_t Height, bool BlackAndWhite);
 
   // Shift the event by the border so the plot panel sees plot-area coordinates.
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -35,8 +44,10 @@ public:
   TBitmapOutput *BitmapOutput() const { return FBitmapOutput; }
 
 protected:
-  // Fills the four border bands around the plot area in panel coordinates.
-  void DrawBorderFrame();
+  // The two passes onto O for a panel of W x H; false when nothing is painted.
+  bool PaintPasses(TBaseOutput &O, int32_t W, int32_t H);
+  // Fills the four border bands around the plot area of O in panel coordinates.
+  void DrawBorderFrame(TBaseOutput &O);
 
   std::unique_ptr<TPanelAxes> FAxes;
   // Supplied and owned by TStdPanel.

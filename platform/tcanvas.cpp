@@ -153,8 +153,7 @@ void TCanvas::ApplyPen(QPainter &p, bool rasterOp) {
       pen.setWidth(0);
       pen.setCapStyle(Qt::FlatCap);
       // The figures Qt outlines get the same dashes as the lines stepped here.
-      if (const TDash *d = DashOf(FPen.Style()))
-        pen.setDashPattern(QList<qreal>(d->len, d->len + d->count));
+      if (DashOf(FPen.Style())) pen.setDashPattern(PenDashPattern(FPen.Style()));
     } else {
       // Wide pens are solid with round ends.
       pen.setWidth(w);
@@ -190,8 +189,12 @@ static Qt::BrushStyle QtBrushStyle(TBrushStyle s) {
   return Qt::NoBrush;
 }
 
-// Hatch patterns paint their lines only; the gaps stay as they were.
-static QBrush QtBrush(const TBrush &b) {
+QList<qreal> PenDashPattern(TPenStyle Style) {
+  const TDash *d = DashOf(Style);
+  return d ? QList<qreal>(d->len, d->len + d->count) : QList<qreal>();
+}
+
+QBrush QtBrush(const TBrush &b) {
   return QBrush(ColorToQColor(b.Color()), QtBrushStyle(b.Style()));
 }
 
@@ -259,6 +262,106 @@ bool PreClip(int64_t &x0, int64_t &y0, int64_t &x1, int64_t &y1) {
   return true;
 }
 
+// The one rule every one-pixel line of the canvas follows, for the lines it
+// paints and for the outlines of the polygons it fills. A line from (x0, y0)
+// to (x1, y1) has n = max(|dx|, |dy|) pixels, all but its end: pixel i
+// (0 <= i < n) lies i steps along the major axis (the longer one) and
+// floor((2 i m + n) / 2n) steps along the minor one, m being the minor
+// length. That is the row (or column) nearest to the ideal line, halves going
+// away from the start. The walk carries the quotient and its remainder from
+// pixel to pixel, so it needs one division per line, not one per pixel.
+class TLineStepper {
+public:
+  TLineStepper(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    FXMajor = std::abs(dx) >= std::abs(dy);
+    FN = FXMajor ? std::abs(dx) : std::abs(dy);
+    FM = FXMajor ? std::abs(dy) : std::abs(dx);
+    FMajorStep = (FXMajor ? dx : dy) < 0 ? -1 : 1;
+    FMinorStep = (FXMajor ? dy : dx) < 0 ? -1 : 1;
+    FMajor0 = FXMajor ? x0 : y0;
+    FMinor0 = FXMajor ? y0 : x0;
+  }
+
+  // The number of pixels the line paints.
+  int64_t Count() const { return FN; }
+  // A line along one row or one column.
+  bool Straight() const { return FM == 0; }
+  // Whether the line runs along rows (x is its major axis).
+  bool XMajor() const { return FXMajor; }
+
+  // Calls Pixel(I, X, Y) for every pixel of the line, in order.
+  template <typename F> void ForEach(F Pixel) const { Walk(0, FN, INT64_MIN, INT64_MAX, Pixel); }
+  // Calls Pixel(I, X, Y) for the pixels that lie on a Width x Height image, in order.
+  template <typename F> void ForEachOn(int64_t Width, int64_t Height, F Pixel) const {
+    int64_t lo, hi;
+    OnImage(Width, Height, lo, hi);
+    Walk(lo, hi, 0, FXMajor ? Height : Width, Pixel);
+  }
+  // A straight line's pixels on the image as one run: its row (or column)
+  // and the first and last of its columns (or rows) there, First <= Last.
+  // False when no pixel of it is on the image.
+  bool Run(int64_t Width, int64_t Height, int64_t &Minor, int64_t &First, int64_t &Last) const {
+    int64_t lo, hi;
+    OnImage(Width, Height, lo, hi);
+    if (lo >= hi || FMinor0 < 0 || FMinor0 >= (FXMajor ? Height : Width)) return false;
+    const int64_t a = FMajor0 + FMajorStep * lo, b = FMajor0 + FMajorStep * (hi - 1);
+    Minor = FMinor0;
+    First = std::min(a, b);
+    Last = std::max(a, b);
+    return true;
+  }
+
+private:
+  // The steps lo <= i < hi whose major coordinate lies on the image.
+  void OnImage(int64_t Width, int64_t Height, int64_t &Lo, int64_t &Hi) const {
+    const int64_t size = FXMajor ? Width : Height;
+    if (FMajorStep > 0) {
+      Lo = std::max<int64_t>(0, -FMajor0);
+      Hi = std::min<int64_t>(FN, size - FMajor0);
+    } else {
+      Lo = std::max<int64_t>(0, FMajor0 - (size - 1));
+      Hi = std::min<int64_t>(FN, FMajor0 + 1);
+    }
+  }
+  template <typename F>
+  void Walk(int64_t Lo, int64_t Hi, int64_t MinorLo, int64_t MinorHi, F &Pixel) const {
+    if (FXMajor)
+      Steps<true>(Lo, Hi, MinorLo, MinorHi, Pixel);
+    else
+      Steps<false>(Lo, Hi, MinorLo, MinorHi, Pixel);
+  }
+  // Pixels Lo..Hi-1 whose minor coordinate lies in MinorLo..MinorHi-1.
+  template <bool AlongX, typename F>
+  void Steps(int64_t Lo, int64_t Hi, int64_t MinorLo, int64_t MinorHi, F &Pixel) const {
+    if (Lo >= Hi) return; // also a line of no length, whose n is 0
+    const int64_t m2 = 2 * FM, den = 2 * FN;
+    const int64_t major0 = FMajor0, minor0 = FMinor0, sMajor = FMajorStep, sMinor = FMinorStep;
+    const int64_t num = Lo * m2 + FN;
+    int64_t q = num / den, r = num % den;
+    for (int64_t i = Lo; i < Hi; ++i) {
+      const int64_t minor = minor0 + sMinor * q;
+      if (minor >= MinorLo && minor < MinorHi) {
+        const int64_t major = major0 + sMajor * i;
+        if constexpr (AlongX)
+          Pixel(i, major, minor);
+        else
+          Pixel(i, minor, major);
+      }
+      r += m2;
+      if (r >= den) {
+        r -= den;
+        ++q;
+      }
+    }
+  }
+
+  bool FXMajor;
+  int64_t FN, FM;
+  int64_t FMajorStep, FMinorStep;
+  int64_t FMajor0, FMinor0;
+};
+
 } // namespace
 
 void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -268,87 +371,39 @@ void TCanvas::PlotLine(QPainter &p, int64_t x0, int64_t y0, int64_t x1, int64_t 
   if (std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1)}) > Far &&
       !PreClip(x0, y0, x1, y1))
     return;
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  const bool xMajor = std::abs(dx) >= std::abs(dy);
-  const int64_t n = xMajor ? std::abs(dx) : std::abs(dy); // pixels painted: all but the end
-  if (n == 0) return;
-  const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
-  const int64_t sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const int64_t sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
-  const int64_t majorSize = xMajor ? FImage->width() : FImage->height();
-  const int64_t minorSize = xMajor ? FImage->height() : FImage->width();
-
-  // Steps whose major coordinate lies on the image.
-  int64_t lo, hi;
-  if (sMajor > 0) {
-    lo = std::max<int64_t>(0, -major0);
-    hi = std::min<int64_t>(n, majorSize - major0);
-  } else {
-    lo = std::max<int64_t>(0, major0 - (majorSize - 1));
-    hi = std::min<int64_t>(n, major0 + 1);
-  }
-  if (lo >= hi) return;
-
-  // Pixel i sits at minor offset floor((2 i m + n) / 2n): the nearest row (or
-  // column) to the ideal line, halves away from the start.
-  const int64_t den = 2 * n;
-  int64_t num = 2 * lo * m + n;
-  int64_t q = num / den, r = num % den;
-
+  const TLineStepper line(x0, y0, x1, y1);
+  const int64_t w = FImage->width(), h = FImage->height();
   const TDash *dash = DashOf(FPen.Style());
   const bool notXor = FPen.Mode() == TPenMode::pmNotXor;
   const QRgb ink = ColorToRgb(FPen.Color());
+  auto row = [this](int64_t y) { return reinterpret_cast<QRgb *>(FBits + y * FStride); };
   if (FBits && !dash && !notXor) {
     // The common case, a solid line in copy mode, without per-pixel choices.
-    if (m == 0) {
-      if (minor0 < 0 || minor0 >= minorSize) return;
-      const int64_t a = major0 + sMajor * lo, b = major0 + sMajor * (hi - 1);
-      const int64_t first = std::min(a, b), last = std::max(a, b);
-      if (xMajor) {
-        QRgb *row = reinterpret_cast<QRgb *>(FBits + minor0 * FStride);
-        std::fill(row + first, row + last + 1, ink);
+    if (line.Straight()) {
+      int64_t fixed, first, last;
+      if (!line.Run(w, h, fixed, first, last)) return;
+      if (line.XMajor()) {
+        std::fill(row(fixed) + first, row(fixed) + last + 1, ink);
       } else {
-        uchar *px = FBits + first * FStride + minor0 * qsizetype(sizeof(QRgb));
+        uchar *px = FBits + first * FStride + fixed * qsizetype(sizeof(QRgb));
         for (int64_t y = first; y <= last; ++y, px += FStride)
           *reinterpret_cast<QRgb *>(px) = ink;
       }
       return;
     }
-    for (int64_t i = lo; i < hi; ++i) {
-      const int64_t minor = minor0 + sMinor * q;
-      if (minor >= 0 && minor < minorSize) {
-        const int64_t major = major0 + sMajor * i;
-        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-        reinterpret_cast<QRgb *>(FBits + y * FStride)[x] = ink;
-      }
-      r += 2 * m;
-      if (r >= den) {
-        r -= den;
-        ++q;
-      }
-    }
+    line.ForEachOn(w, h, [&](int64_t, int64_t x, int64_t y) { row(y)[x] = ink; });
     return;
   }
   std::vector<QPoint> fallback;
-  for (int64_t i = lo; i < hi; ++i) {
-    const int64_t minor = minor0 + sMinor * q;
-    if (minor >= 0 && minor < minorSize && (!dash || DashOn(*dash, phase + i))) {
-      const int64_t major = major0 + sMajor * i;
-      const int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
-      if (FBits) {
-        QRgb *px = reinterpret_cast<QRgb *>(FBits + y * FStride) + x;
-        *px = PenPixel(*px, ink, notXor);
-      } else {
-        fallback.emplace_back(x, y);
-      }
+  line.ForEachOn(w, h, [&](int64_t i, int64_t x, int64_t y) {
+    if (dash && !DashOn(*dash, phase + i)) return;
+    if (FBits) {
+      QRgb *px = row(y) + x;
+      *px = PenPixel(*px, ink, notXor);
+    } else {
+      fallback.emplace_back(int(x), int(y));
     }
-    r += 2 * m;
-    if (r >= den) {
-      r -= den;
-      ++q;
-    }
-  }
+  });
   if (!fallback.empty()) {
     ApplyPen(p, true);
     QPen pen = p.pen();
@@ -379,28 +434,6 @@ void TCanvas::Polyline(const TPoint *Points, int Count) {
 }
 
 namespace {
-
-// Every pixel of the one-pixel line from (x0, y0) to (x1, y1) but the last,
-// in the order and at the places PlotLine paints them.
-template <typename F> void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F f) {
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  const bool xMajor = std::abs(dx) >= std::abs(dy);
-  const int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
-  const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
-  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  int64_t r = n, q = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    if (xMajor)
-      f(x0 + sx * i, y0 + sy * q);
-    else
-      f(x0 + sx * q, y0 + sy * i);
-    r += 2 * m;
-    if (r >= 2 * n) {
-      r -= 2 * n;
-      ++q;
-    }
-  }
-}
 
 bool IsConvex(const TPoint *P, int Count) {
   int sign = 0;
@@ -445,7 +478,7 @@ void TCanvas::Polygon(const TPoint *Points, int Count) {
           lo[row] = std::min(lo[row], a.X), hi[row] = std::max(hi[row], a.X);
           continue;
         }
-        WalkLine(a.X, a.Y, b.X, b.Y, [&](int64_t x, int64_t y) {
+        TLineStepper(a.X, a.Y, b.X, b.Y).ForEach([&](int64_t, int64_t x, int64_t y) {
           const size_t row = size_t(y - minY);
           lo[row] = std::min(lo[row], int32_t(x)), hi[row] = std::max(hi[row], int32_t(x));
         });
@@ -569,6 +602,12 @@ void TCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
   QPainter *p = Painter();
   if (!p) return;
   ApplyPen(*p, true);
+  const TArcAngles angles = ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+  p->drawArc(r, angles.Start, angles.Span);
+}
+
+TArcAngles ArcAngles(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
+                     int32_t X4, int32_t Y4) {
   const double cx = (double(X1) + X2) / 2, cy = (double(Y1) + Y2) / 2;
   const double a = std::abs(double(X2) - X1) / 2, b = std::abs(double(Y2) - Y1) / 2;
   // Qt measures arc angles on the ellipse as if it were a circle stretched to
@@ -580,7 +619,7 @@ void TCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
   double start = angle(X3, Y3), end = angle(X4, Y4);
   double span = std::fmod(end - start + 720.0, 360.0);
   if (span <= 0) span = 360.0;
-  p->drawArc(r, int(std::lround(start * 16)), int(std::lround(span * 16)));
+  return {int(std::lround(start * 16)), int(std::lround(span * 16))};
 }
 
 void TCanvas::FillRect(const TRect &R) {

@@ -11,17 +11,20 @@
 //    colour, with any other brush it is transparent;
 //  - the not-XOR pen mode lets a figure be erased by drawing it again.
 // Colours are 0xBBGGRR integers (red in the low byte).
+#include "platform/tset.h"
+
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -71,42 +74,6 @@ struct TRect {
   int32_t Right = 0;
   int32_t Bottom = 0;
   friend bool operator==(const TRect &, const TRect &) = default;
-};
-
-// A small set of enumerators (at most 32), compared as a whole.
-template <typename E> class TSet {
-public:
-  constexpr TSet() = default;
-  constexpr TSet(std::initializer_list<E> items) {
-    for (E e : items)
-      FBits |= Bit(e);
-  }
-  constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr TSet &Include(E e) {
-    FBits |= Bit(e);
-    return *this;
-  }
-  constexpr TSet &Exclude(E e) {
-    FBits &= ~Bit(e);
-    return *this;
-  }
-  // Whether every member of Other is in this set.
-  constexpr bool ContainsAll(TSet Other) const { return (FBits & Other.FBits) == Other.FBits; }
-  constexpr uint32_t Bits() const { return FBits; }
-  friend constexpr TSet operator+(TSet a, TSet b) { return FromBits(a.FBits | b.FBits); }
-  friend constexpr TSet operator-(TSet a, TSet b) { return FromBits(a.FBits & ~b.FBits); }
-  friend constexpr TSet operator*(TSet a, TSet b) { return FromBits(a.FBits & b.FBits); }
-  friend constexpr bool operator==(TSet a, TSet b) { return a.FBits == b.FBits; }
-  static constexpr TSet FromBits(uint32_t bits) {
-    TSet s;
-    s.FBits = bits;
-    return s;
-  }
-
-private:
-  static constexpr uint32_t Bit(E e) { return 1u << static_cast<unsigned>(e); }
-  uint32_t FBits = 0;
 };
 
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
@@ -197,6 +164,22 @@ private:
   QFont FQFont;
   QFontMetrics FMetrics{FQFont};
 };
+
+// Qt's brush for B: hatch patterns paint their lines only, the gaps stay as they were.
+QBrush QtBrush(const TBrush &B);
+// The dash lengths in pixels (on, off, on, ...) of a one-pixel pen of Style;
+// empty for the solid and the clear pen.
+QList<qreal> PenDashPattern(TPenStyle Style);
+
+// An elliptic arc as QPainter::drawArc takes it, in 1/16 degree: the arc in
+// the box (X1, Y1)-(X2, Y2), counter-clockwise from the ray towards (X3, Y3)
+// to the ray towards (X4, Y4); equal rays give the whole ellipse.
+struct TArcAngles {
+  int Start;
+  int Span;
+};
+TArcAngles ArcAngles(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
+                     int32_t X4, int32_t Y4);
 
 // Paints on a QImage it does not own (the image must outlive the canvas or be
 // detached with SetImage(nullptr)). Painting state is kept open between calls

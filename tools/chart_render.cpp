@@ -1,13 +1,11 @@
 // cyclara-chart render: the main window's chart for a birth date, a start
 // date and a period, drawn by the biorhythm view's own panel into an image
-// file.
+// or vector file, written as the main window's Save As writes it.
 #include "bio/ubdrawer.h"
+#include "chart/uexport.h"
 #include "tools/chart_args.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QImage>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <array>
@@ -28,7 +26,7 @@ struct TRenderOptions {
   int Width = 640;
   int Height = 384;
   std::string Output;
-  const char *Format = "PNG";
+  TChartFormat Format = TChartFormat::Png;
 };
 
 // "0,1,2": the cycle indexes 0..6 that are visible; an empty list shows none.
@@ -56,12 +54,9 @@ void ParseSize(const std::string &Text, int &Width, int &Height) {
   Height = ParseInt(Text.substr(x + 1), "--size", 1, 4096);
 }
 
-const char *FormatOf(const std::string &File) {
-  const QString suffix = QFileInfo(QString::fromStdString(File)).suffix().toLower();
-  if (suffix == QLatin1String("png")) return "PNG";
-  if (suffix == QLatin1String("bmp")) return "BMP";
-  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return "JPG";
-  throw UsageError("--output: \"" + File + "\" must end in .png, .bmp or .jpg");
+TChartFormat FormatOf(const std::string &File) {
+  if (const auto format = ChartFormatOfFile(QString::fromStdString(File))) return *format;
+  throw UsageError("--output: \"" + File + "\" must end in .png, .bmp, .jpg, .svg or .pdf");
 }
 
 TRenderOptions ParseRender(const std::vector<std::string> &Args) {
@@ -97,23 +92,20 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   TMainBio view(&host);
   TStdPanel *panel = view.Panel();
   panel->resize(r.Width, r.Height);
-  panel->SetBWColors(r.BW);
   if (r.Visible)
     for (int i = 0; i < CycleCount; ++i)
       view.FBioLines[i]->SetVisible((*r.Visible)[i]);
 
   // As the main window does: the window starts half the period before the
-  // start date, which is the highlighted day. The first paint writes the day
-  // labels in the output's initial font, every later one in the font the
-  // legend left behind, so the chart is painted twice.
+  // start date, which is the highlighted day. Recalculate paints the panel
+  // once; the file is then written as Save As writes it, from a paint that
+  // starts with the font that paint left behind (the day labels take the
+  // legend's face, as on the screen from the second paint on).
   view.Recalculate(request);
-  panel->Redraw();
 
-  const QImage image = panel->ScreenImage().convertToFormat(QImage::Format_RGB32);
-  QSaveFile file(QString::fromStdString(r.Output));
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, r.Format) || !file.commit()) {
-    std::fprintf(stderr, "cyclara-chart: cannot write %s: %s\n", r.Output.c_str(),
-                 file.errorString().toLocal8Bit().constData());
+  QString error;
+  if (!SaveChart(*panel, QString::fromStdString(r.Output), r.Format, r.BW, error)) {
+    std::fprintf(stderr, "cyclara-chart: %s\n", error.toLocal8Bit().constData());
     return 1;
   }
   return 0;

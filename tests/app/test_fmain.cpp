@@ -145,7 +145,7 @@ TEST_F(MainWindow, MenusWithEveryItemAndTheTwoHiddenOnes) {
   EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));
   EXPECT_EQ(texts(w->File1),
             QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
-  EXPECT_EQ(texts(w->SaveAs1), QStringList({"PNG", "BMP", "JPG"}));
+  EXPECT_EQ(texts(w->SaveAs1), QStringList({"PNG", "BMP", "JPG", "SVG", "PDF"}));
   EXPECT_EQ(texts(w->PrintPreview1), QStringList({"Black && White", "Color"}));
   EXPECT_EQ(texts(w->Edit1), QStringList({"&Copy"}));
   EXPECT_EQ(
@@ -248,14 +248,18 @@ TEST_F(MainWindow, CustomizeOpensTheDialogOnTheChartsCurves) {
   EXPECT_EQ(second, (std::array<bool, 7>{true, true, true, false, false, true, true}));
 }
 
-TEST_F(MainWindow, PrintSetupShowsThePrinterDialogOnTheLandscapePrinter) {
+TEST_F(MainWindow, PrintSetupShowsThePageSetupDialogOnTheLandscapePrinter) {
   auto w = Create();
   ASSERT_NE(w->Printer(), nullptr);
   EXPECT_EQ(w->Printer()->pageLayout().orientation(), QPageLayout::Landscape);
-  QString shown;
+  QString shown, name;
   EXPECT_TRUE(WithModal([&] { w->Print1->trigger(); },
-                        [&](QWidget *modal) { shown = modal->metaObject()->className(); }));
-  EXPECT_EQ(shown, "QPrintDialog");
+                        [&](QWidget *modal) {
+                          shown = modal->metaObject()->className();
+                          name = modal->objectName();
+                        }));
+  EXPECT_EQ(shown, "QPageSetupDialog");
+  EXPECT_EQ(name, "pds1");
 }
 
 // Receives the addresses the desktop is asked to open.

@@ -2,6 +2,7 @@
 // main window resolves to, 11 pixels high, whatever fonts the machine lacks.
 #include "app/faddperson.h"
 #include "app/fpeople.h"
+#include "app/fprintpreview.h"
 #include "app/fvis.h"
 #include "app/main.h"
 #include "modal_helper.h"
@@ -27,6 +28,7 @@ TEST_F(Fonts, EveryWindowResolvesToTheMainWindowsFont) {
   TPeopleStore store(QDir(Folder()).filePath("people.json")); // not the user's list
   TFPeople manager(&main, store, main.Settings(), QDate(2000, 1, 1));
   TFAddPerson addPerson(&main, QDate(2000, 1, 1));
+  TFPrintPreview preview(*main.Printer(), *main.Bio()->Panel(), "x", false, &main);
   TReport page(&main);
   QTemporaryDir pages;
   THelpWindow help(pages.path(), &main);
@@ -41,11 +43,10 @@ TEST_F(Fonts, EveryWindowResolvesToTheMainWindowsFont) {
   const struct {
     const char *Name;
     QFontInfo Info;
-  } windows[] = {{"Tbvis", QFontInfo(dialog.font())},
-                 {"TFPeople", QFontInfo(manager.font())},
-                 {"TFAddPerson", QFontInfo(addPerson.font())},
-                 {"TReport", QFontInfo(page.font())},
-                 {"THelpWindow", QFontInfo(help.font())}};
+  } windows[] = {
+      {"Tbvis", QFontInfo(dialog.font())},          {"TFPeople", QFontInfo(manager.font())},
+      {"TFAddPerson", QFontInfo(addPerson.font())}, {"TFPrintPreview", QFontInfo(preview.font())},
+      {"TReport", QFontInfo(page.font())},          {"THelpWindow", QFontInfo(help.font())}};
   for (const auto &w : windows) {
     EXPECT_EQ(w.Info.family(), shell.family()) << w.Name;
     EXPECT_EQ(w.Info.pixelSize(), 11) << w.Name;

@@ -1,13 +1,17 @@
-// cyclara-chart render, run as a process: the image files it writes, that
-// they hold the very chart the biorhythm view paints, and its answers to bad
-// command lines.
+// cyclara-chart render, run as a process: the image and vector files it
+// writes, that they hold the very chart the biorhythm view paints, and its
+// answers to bad command lines.
 #include "bio/ubdrawer.h"
 #include "bio/uchartrequest.h"
+#include "common/pdf_pages.h"
 #include "tests/common/run_process.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -139,6 +143,57 @@ TEST_F(Render, FormatsSizesCyclesAndBlackAndWhite) {
     }
   EXPECT_EQ(teal, 0);
   EXPECT_GT(red, 0); // the zero-crossing diamonds are red whatever the curve's colour
+}
+
+TEST_F(Render, VectorFormatsInColourAndBlackAndWhite) {
+  struct Case {
+    const char *Name;
+    QStringList Extra;
+    QSize Size;
+    bool BW;
+  };
+  const Case cases[] = {
+      {"a.svg", {}, {640, 384}, false},
+      {"b.SVG", {"--bw", "--size", "320x200"}, {320, 200}, true},
+      {"c.pdf", {"--cycles", "0,1,2,3,4,5,6"}, {640, 384}, false},
+      {"d.pdf", {"--bw", "--size", "800x500"}, {800, 500}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString out = File(c.Name);
+    const TRun r = RunChart(
+        QStringList{"render", "--born", "13.01.1969", "--start", "04.03.2002", "--output", out} +
+        c.Extra);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_TRUE(ErrorLines(r.Err).isEmpty()) << r.Err.toStdString();
+    QImage picture;
+    if (QFileInfo(out).suffix().toLower() == QLatin1String("svg")) {
+      QSvgRenderer svg(out);
+      ASSERT_TRUE(svg.isValid());
+      ASSERT_EQ(svg.viewBox(), QRect(QPoint(0, 0), c.Size));
+      picture = QImage(c.Size, QImage::Format_RGB32);
+      picture.fill(Qt::white);
+      QPainter p(&picture);
+      svg.render(&p);
+    } else {
+      const pdf_pages::TInfo info = pdf_pages::Info(out);
+      EXPECT_EQ(info.Pages, 1);
+      EXPECT_EQ(info.Size, QSizeF(c.Size) * 0.75); // pixels of 1/96 inch in points
+      picture = pdf_pages::FirstPage(out, 96);
+      ASSERT_EQ(picture.size(), c.Size);
+    }
+    int chromatic = 0, silver = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        chromatic += !Achromatic(picture.pixel(x, y));
+        silver += picture.pixel(x, y) == ColorToRgb(BioSilver);
+      }
+    EXPECT_GT(silver, 1000);
+    if (c.BW)
+      EXPECT_EQ(chromatic, 0);
+    else
+      EXPECT_GT(chromatic, 1000);
+  }
 }
 
 TEST_F(Render, BadInputGetsOneLineExitTwoAndNoFile) {
