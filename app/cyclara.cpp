@@ -5,13 +5,13 @@
 #include "app/uformats.h"
 #include "platform/ushell.h"
 #include "platform/usingleinstance.h"
-#include "web/uwebinit.h"
 #include "web/wbpopup.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv) {
-  PrepareWebEngine();
+  // No web engine here: the web viewer module, which links it, is loaded at
+  // the first page shown (web/uwebmodule.h).
   QApplication app(argc, argv);
   SetHelpFilePath();
   FixFormatSettings();

@@ -6,8 +6,12 @@
 // the metric-compatible Liberation Sans (Arial's metrics) keeps the texts
 // inside their fixed-size controls. A top-level window does not take its
 // owner's font, so each window sets ShellFont itself.
+//
+// The title and the font are defined here in the header, so the web viewer
+// module, which links none of the program's libraries, shares them too.
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,7 +21,14 @@ inline constexpr const char *ApplicationTitle = "Cyclara";
 
 // The windows' font at PixelHeight pixels: 11 for windows and their
 // controls, 13 for the main window's labels.
-QFont ShellFont(int PixelHeight = 11, bool Bold = false);
+inline QFont ShellFont(int PixelHeight = 11, bool Bold = false) {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Arial")});
+  font.setPixelSize(PixelHeight);
+  font.setBold(Bold);
+  return font;
+}
 
 // The program's plain message box, shown modally: the text alone, an OK
 // button, the title "Cyclara", the windows' font.

@@ -56,7 +56,7 @@ inline std::vector<std::string> Words(const std::string &Text) {
   return words;
 }
 
-// One started process. The destructor kills it (and what it started in its
+// One started process. The destructor stops it (and what it started in its
 // process group) if it still runs, so a failed test leaves nothing behind.
 class TProcess {
 public:
@@ -95,7 +95,7 @@ public:
   }
 
   ~TProcess() {
-    if (Running()) Kill();
+    if (Running()) Stop(std::chrono::milliseconds(5000));
     std::remove(FOutFile.c_str());
     std::remove(FErrFile.c_str());
   }
@@ -129,6 +129,17 @@ public:
     r.Err = Started() ? ReadAll(FErrFile) : FStartError;
     return r;
   }
+
+  // Asks the process to end (SIGTERM, so it can clean up after itself),
+  // waits at most Grace, then kills it; the result is TimedOut when it had to
+  // be killed.
+  TProcessResult Stop(std::chrono::milliseconds Grace) {
+    if (Running()) kill(-FPid, SIGTERM);
+    return Wait(Grace);
+  }
+
+  // What the process has written to standard output so far.
+  std::string OutSoFar() const { return ReadAll(FOutFile); }
 
 private:
   static std::string TempFile(const char *Kind) {

@@ -1,14 +1,14 @@
 // Every window of the program speaks in the one shell font: the family the
 // main window resolves to, 11 pixels high, whatever fonts the machine lacks.
+#include "../app/modal_helper.h"
+#include "../app/settings_fixture.h"
 #include "app/faddperson.h"
 #include "app/fpeople.h"
 #include "app/fprintpreview.h"
 #include "app/fvis.h"
 #include "app/main.h"
-#include "modal_helper.h"
 #include "people/upeoplestore.h"
 #include "platform/ushell.h"
-#include "settings_fixture.h"
 #include "web/uhelpwin.h"
 #include "web/ureport.h"
 
