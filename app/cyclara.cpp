@@ -3,7 +3,7 @@
 #include "app/main.h"
 #include "app/uHTMLHelp.h"
 #include "app/uformats.h"
-#include "app/umessage.h"
+#include "platform/ushell.h"
 #include "platform/usingleinstance.h"
 #include "web/wbpopup.h"
 

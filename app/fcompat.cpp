@@ -2,7 +2,7 @@
 
 #include "app/fpeople.h"
 #include "app/udatefield.h"
-#include "app/ufonts.h"
+#include "platform/ushell.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -35,7 +35,7 @@ TFCompat::TFCompat(QWidget *Owner, TRegData &Settings)
       FSettings(Settings) {
   setObjectName("FCompat");
   setWindowTitle("Compatibility Report Settings");
-  setFont(ShellFont(11));
+  setFont(ShellFont());
   setFixedSize(ClientWidth, ClientHeight);
   setModal(true);
 

@@ -12,6 +12,8 @@
 // otherwise; docs/startup.md), which the start should not wait for.
 #include <QDateEdit>
 
+#include <cstdint>
+
 class QCalendarWidget;
 class QString;
 
@@ -39,6 +41,13 @@ private:
 
 // A date field named Name in Parent.
 TDateField *MakeDateField(QWidget *Parent, const char *Name);
+
+// The date a field shows for a day number stored in the settings ("LBorn",
+// "LPartner"; bio/udate): Fallback for a missing value (<= 0) and for one
+// that decodes to no date the field can hold (a value edited by hand).
+QDate StoredFieldDate(int32_t Number, const QDate &Fallback, const QDateEdit *Field);
+// The day number a date is stored as.
+int32_t StoredDayNumber(const QDate &Date);
 
 // Puts Date into Field when the field can hold it. Otherwise (a field would
 // silently take the nearest date it can hold) a message box over Owner says

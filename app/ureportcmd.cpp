@@ -1,10 +1,10 @@
 #include "app/ureportcmd.h"
 
 #include "app/fcompat.h"
-#include "app/umessage.h"
+#include "app/udatefield.h"
 #include "app/uregdata.h"
 #include "bio/ubdrawer.h"
-#include "bio/udate.h"
+#include "platform/ushell.h"
 #include "reports/uicalendar.h"
 #include "reports/ureportpage.h"
 #include "web/upackui.h"
@@ -25,18 +25,6 @@ TCycleSet VisibleCycles(const TMainBio &Bio) {
   for (int32_t i = 0; i < CycleCount; ++i)
     cycles[i] = Bio.FBioLines[i] && Bio.FBioLines[i]->Visible();
   return cycles;
-}
-
-QDate StoredDate(int32_t Number, const QDate &Fallback, const QDate &Min, const QDate &Max) {
-  if (Number <= 0) return Fallback;
-  int32_t y = 0, m = 0, d = 0;
-  DecodeDayNumber(Number, y, m, d);
-  const QDate date(y, m, d);
-  return date.isValid() && date >= Min && date <= Max ? date : Fallback;
-}
-
-void WritePartnerDate(TRegData &Settings, const QDate &Date) {
-  Settings.WriteInt(PartnerSetting, EncodeDayNumber(Date.year(), Date.month(), Date.day()));
 }
 
 namespace {
@@ -106,14 +94,15 @@ QWidget *ShowCompatibilityReport(const TReportPlace &Place, const TCalendarDate 
       CompatibilityReportCaption);
 }
 
-void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings, const QDate &Born,
-                                const QDate &Min, const QDate &Max) {
+void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings,
+                                const QDateEdit *Born) {
   TFCompat dialog(Place.Owner, Settings);
-  dialog.DatePartner->setDateRange(Min, Max);
-  dialog.SetPartnerDate(StoredDate(Settings.ReadInt(PartnerSetting), Born, Min, Max));
+  dialog.DatePartner->setDateRange(Born->minimumDate(), Born->maximumDate());
+  dialog.SetPartnerDate(
+      StoredFieldDate(Settings.ReadInt(PartnerSetting), Born->date(), dialog.DatePartner));
   if (dialog.exec() != QDialog::Accepted) return;
-  WritePartnerDate(Settings, dialog.PartnerDate());
-  ShowCompatibilityReport(Place, ToCalendar(Born), ToCalendar(dialog.PartnerDate()),
+  Settings.WriteInt(PartnerSetting, StoredDayNumber(dialog.PartnerDate()));
+  ShowCompatibilityReport(Place, ToCalendar(Born->date()), ToCalendar(dialog.PartnerDate()),
                           dialog.PartnerName);
 }
 

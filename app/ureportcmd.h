@@ -3,8 +3,8 @@
 // report and the export of the critical days. The rules and the pages come
 // from the reports library; this unit asks the user, reads and writes the
 // files and shows the pages.
+#include "bio/uchartrequest.h"
 #include "bio/ucycles.h"
-#include "bio/uwindow.h"
 
 #include <QDate>
 #include <QString>
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class QDateEdit;
 class QWidget;
 class TMainBio;
 class TPackReporter;
@@ -54,23 +55,18 @@ QWidget *ShowCompatibilityReport(const TReportPlace &Place, const TCalendarDate 
 // The cycles the chart shows: the reports rate the days on these.
 TCycleSet VisibleCycles(const TMainBio &Bio);
 
-// The date of a stored day number ("LBorn", "LPartner"); Fallback for a
-// missing value (<= 0) and for one that decodes to no date between Min and
-// Max (a value edited by hand).
-QDate StoredDate(int32_t Number, const QDate &Fallback, const QDate &Min, const QDate &Max);
-
 // "LPartner": the partner's birth date of the last compatibility report, as a
 // day number like "LBorn".
 inline constexpr const char *PartnerSetting = "LPartner";
-void WritePartnerDate(TRegData &Settings, const QDate &Date);
 
 // Display Compatibility Report...: the dialog "Compatibility Report
 // Settings" asks for the partner's birth date, starting from the one of the
-// last report ("LPartner"; Born when there is none, or one outside Min..Max).
-// Ok stores the date and shows the report (ShowCompatibilityReport); Cancel
-// shows nothing.
-void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings, const QDate &Born,
-                                const QDate &Min, const QDate &Max);
+// last report ("LPartner"; the date of Born, the main window's birth date
+// field, when there is none or the field could not hold it). The partner's
+// field takes the dates Born takes. Ok stores the date and shows the report
+// (ShowCompatibilityReport); Cancel shows nothing.
+void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings,
+                                const QDateEdit *Born);
 
 // Writes the critical days of the CalendarExportDays days from Start for a
 // birth on Born, rated on Cycles, as an iCalendar file at Path. The file is

@@ -1,6 +1,6 @@
 #include "bio/ubdrawer.h"
 
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -49,9 +49,9 @@ void TBioAxesDrawer::Draw() {
   const int32_t W = FTransform.Width, H = FTransform.Height;
 
   // Days are counted from the window's first day: day i is the date i days
-  // after it, and the highlighted day lies Mark days after it.
+  // after it, and the highlighted day lies mark days after it.
   const TCalendarDate start{FStartYear, FStartMonth, FStartDay};
-  const int32_t Mark = DaysBetween(start, {FMarkYear, FMarkMonth, FMarkDay});
+  const int32_t mark = DaysBetween(start, {FMarkYear, FMarkMonth, FMarkDay});
 
   // The frame; its right and bottom sides run along x = W and y = H, just
   // outside the drawing area.
@@ -64,8 +64,8 @@ void TBioAxesDrawer::Draw() {
 
   // The highlighted column, also when it lies outside the window (the output
   // clips the fill away then). Its width is the width of every day label.
-  const TPoint A = WorldToPixel(Mark, 12.0);
-  const TPoint B = WorldToPixel(Mark + 1, -14.0);
+  const TPoint A = WorldToPixel(mark, 12.0);
+  const TPoint B = WorldToPixel(mark + 1, -14.0);
   const int32_t dayW = B.X - A.X;
   out.SetBrushStyle(static_cast<uint8_t>(TBrushStyle::bsSolid));
   out.FillRect({A.X, A.Y + 1, B.X, B.Y}, BioSilver);
@@ -80,7 +80,7 @@ void TBioAxesDrawer::Draw() {
 
     const TPoint L = WorldToPixel(i + 0.1, -11.1);
     const QString day = TwoDigits(d);
-    if (font) font->SetSize(i == Mark ? 10 : 8);
+    if (font) font->SetSize(i == mark ? 10 : 8);
     const int32_t off = (dayW - out.TextWidth(day)) / 4; // toward zero
     if (i != FPeriod) out.TextOut(L.X + off, L.Y, day);
     if (font) font->SetSize(8);
@@ -99,7 +99,7 @@ void TBioAxesDrawer::Draw() {
       WorldLine(i, -12, i, 12);
     }
 
-    if (i == Mark || i == Mark + 1) {
+    if (i == mark || i == mark + 1) {
       // An edge of the highlighted column: a navy line two pixels wide.
       out.SetPenColor(navy);
       const TPoint E = WorldToPixel(i, -14);
@@ -229,8 +229,6 @@ constexpr TCurveSetting CurveSettings[CycleCount] = {
     {0x800000, msFilledSquare},  // Spiritual: navy
 };
 
-constexpr int PanelHelpContext = 1005;
-
 } // namespace
 
 TMainBio::TMainBio(QWidget *HostPanel) {
@@ -253,7 +251,6 @@ TMainBio::TMainBio(QWidget *HostPanel) {
     panel->setGeometry(HostPanel->contentsRect());
     panel->show();
   }
-  panel->setProperty("HelpContext", PanelHelpContext);
   // Only stored; nothing is painted yet.
   panel->SetX0(0);
   panel->SetY0(-14);
@@ -303,4 +300,10 @@ void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthD
 
   FPanel->SetX1(Period); // one world unit a day; X0 0, Y0 -14, Y1 12 stay
   FPanel->Redraw();
+}
+
+void TMainBio::Recalculate(const TChartRequest &Request) {
+  Recalculate(Request.Birth.Year, Request.Birth.Month, Request.Birth.Day, Request.Start.Year,
+              Request.Start.Month, Request.Start.Day, Request.Period, Request.Mark.Year,
+              Request.Mark.Month, Request.Mark.Day);
 }

@@ -3,6 +3,7 @@
 // and the view TMainBio that assembles them in a plot panel. The seven
 // cycles are those of the cycle table (ucycles); the curve drawer
 // TBioLineDrawer carries the sampling as its CycleValue and Sample.
+#include "bio/uchartrequest.h"
 #include "bio/ucycles.h"
 #include "chart/uline.h"
 #include "chart/uotherpanels.h"
@@ -132,6 +133,9 @@ public:
   void Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthDay, int32_t StartYear,
                    int32_t StartMonth, int32_t StartDay, int32_t Period, int32_t MarkYear,
                    int32_t MarkMonth, int32_t MarkDay);
+  // The same for one request (ChartRequestFor): every caller that builds a
+  // chart from dates and a period goes through here.
+  void Recalculate(const TChartRequest &Request);
 
   // The plot panel; none once its host widget has destroyed it.
   TStdPanel *Panel() const { return FPanel.data(); }

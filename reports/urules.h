@@ -23,8 +23,8 @@
 //   seven percentages, rounded the same way.
 //
 // The reported cycles are the ones the chart shows.
+#include "bio/uchartrequest.h"
 #include "bio/ucycles.h"
-#include "bio/uwindow.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Command-line parsing shared by the cyclara-chart subcommands.
+#include "bio/uchartrequest.h"
 #include "bio/ucycles.h"
-#include "bio/uwindow.h"
 
 #include <map>
 #include <optional>
@@ -21,8 +21,9 @@ std::map<std::string, std::string> ParseOptions(const std::vector<std::string> &
 // dd.MM.yyyy with a four-digit year from 0001; raises UsageError naming Option.
 TCalendarDate ParseDate(const std::string &Text, const std::string &Option);
 int ParseInt(const std::string &Text, const std::string &Option, int Min, int Max);
-// The chart window's first date for --start and --period; raises UsageError
-// when the window would begin before 01.01.0001.
-TCalendarDate WindowFirstDate(const TCalendarDate &Start, int Period);
+// The chart request for --born, --start and --period (ChartRequestFor);
+// raises UsageError when the window would begin before 01.01.0001.
+TChartRequest CheckedChartRequest(const TCalendarDate &Born, const TCalendarDate &Start,
+                                  int Period);
 // "0,1,2": the cycle indexes 0..6 that take part; an empty list names none.
 TCycleSet ParseCycles(const std::string &Text);

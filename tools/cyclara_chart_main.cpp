@@ -4,7 +4,7 @@
 //   report rates the days from a start date; compat compares two birth dates
 //          (chart_report.cpp).
 #include "bio/ubdrawer.h"
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 #include "reports/ureportpage.h"
 #include "tools/chart_args.h"
 #include "tools/chart_report.h"
@@ -53,7 +53,8 @@ int Table(const std::vector<std::string> &args) {
   const TCalendarDate start = ParseDate(opt["--start"], "--start");
   const int period = opt.count("--period") ? ParseInt(opt["--period"], "--period", 1, 366) : 30;
 
-  const TCalendarDate first = WindowFirstDate(start, period);
+  const TChartRequest request = CheckedChartRequest(born, start, period);
+  const TCalendarDate &first = request.Start;
   const int32_t age = DaysBetween(born, first);
 
   std::vector<TPoints> curves(CycleCount);

@@ -2,7 +2,7 @@
 // highlighted column, day numbers, month labels and lines), the curves'
 // zero-crossing marks and the legend box.
 #include "bio/ubdrawer.h"
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 #include "test_drawers_util.h"
 
 #include <gtest/gtest.h>

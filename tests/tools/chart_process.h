@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// Runs cyclara-chart with Args (as the shell splits them).
+// Runs cyclara-chart with the words of Args (split at blanks, as Words does).
 inline TProcessResult RunChart(const std::string &Args) {
-  return RunProcess(std::string(CYCLARA_BIN_DIR) + "/cyclara-chart " + Args);
+  return RunProcess({CYCLARA_BIN_DIR "/cyclara-chart", Words(Args), {}, {}});
 }
 
 // The lines of a tool's output, without their line ends.

@@ -25,6 +25,7 @@ std::string ReadFile(const std::string &Path) {
   return s.str();
 }
 
+// Arguments are split at blanks: the test's folder has none in its name.
 struct ChartReport : ::testing::Test {
   QTemporaryDir Dir;
   std::string File(const char *Name) { return Dir.filePath(QLatin1String(Name)).toStdString(); }
@@ -83,8 +84,8 @@ TEST_F(ChartReport, HandWorkedDaysWithCyclesAndDays) {
 TEST_F(ChartReport, WritesThePageAndTheCalendar) {
   const std::string page = File("report.html"), ics = File("critical.ics");
   const TProcessResult r = RunChart("report --born 13.01.1969 --start 04.03.2002 --cycles 0,1 "
-                                    "--output '" +
-                                    page + "' --ics '" + ics + "'");
+                                    "--output " +
+                                    page + " --ics " + ics);
   ASSERT_EQ(r.Status, 0) << r.Err;
 
   // The page is the template filled by the rules, as the window shows it.
@@ -116,7 +117,7 @@ TEST_F(ChartReport, WritesThePageAndTheCalendar) {
 TEST_F(ChartReport, CompatibilityOfTwoBirthDates) {
   const std::string page = File("compat.html");
   const TProcessResult r =
-      RunChart("compat --born 13.01.1969 --partner 14.05.1971 --output '" + page + "'");
+      RunChart("compat --born 13.01.1969 --partner 14.05.1971 --output " + page);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, "cycle,days,percent\n"
                    "Physical,0,100\n"
@@ -144,8 +145,8 @@ TEST_F(ChartReport, CompatibilityOfTwoBirthDates) {
 }
 
 TEST_F(ChartReport, BadInputIsOneLineExitTwoAndNoFile) {
-  const std::string out = " --output '" + File("x.html") + "'";
-  const std::string ics = " --ics '" + File("x.ics") + "'";
+  const std::string out = " --output " + File("x.html");
+  const std::string ics = " --ics " + File("x.ics");
   const std::string cases[] = {
       "report --start 04.03.2002" + out,
       "report --born 13.01.1969" + ics,
@@ -178,8 +179,8 @@ TEST_F(ChartReport, BadInputIsOneLineExitTwoAndNoFile) {
 
 TEST_F(ChartReport, AFileThatCannotBeWrittenLeavesNoFileAtAll) {
   const std::string page = File("report.html"), missing = File("missing/critical.ics");
-  const TProcessResult r = RunChart("report --born 13.01.1969 --start 04.03.2002 --output '" +
-                                    page + "' --ics '" + missing + "'");
+  const TProcessResult r = RunChart("report --born 13.01.1969 --start 04.03.2002 --output " + page +
+                                    " --ics " + missing);
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Out, "");
   const auto err = Lines(r.Err);
@@ -188,8 +189,8 @@ TEST_F(ChartReport, AFileThatCannotBeWrittenLeavesNoFileAtAll) {
   // The page was complete, but is not put in place without the calendar.
   EXPECT_TRUE(Empty());
 
-  const TProcessResult c = RunChart("compat --born 13.01.1969 --partner 14.05.1971 --output '" +
-                                    File("missing/compat.html") + "'");
+  const TProcessResult c = RunChart("compat --born 13.01.1969 --partner 14.05.1971 --output " +
+                                    File("missing/compat.html"));
   EXPECT_EQ(c.Status, 1);
   EXPECT_EQ(Lines(c.Err).size(), 1u) << c.Err;
   EXPECT_TRUE(Empty());

@@ -1,4 +1,4 @@
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 
 #include "bio/udate.h"
 
@@ -55,4 +55,9 @@ TCalendarDate AddDays(const TCalendarDate &Date, int32_t Days) {
 TCalendarDate WindowStartDate(const TCalendarDate &Start, int32_t Period) {
   const double value = static_cast<double>(DateToSerial(Start)) - Period / 2.0;
   return SerialToDate(static_cast<int64_t>(std::trunc(value)));
+}
+
+TChartRequest ChartRequestFor(const TCalendarDate &Born, const TCalendarDate &Start,
+                              int32_t Period) {
+  return {Born, WindowStartDate(Start, Period), Period, Start};
 }
