@@ -214,13 +214,34 @@ inline void IfMatch(size_t m, size_t Copy, size_t &Word, size_t &Advance) {
 #define CYCLARA_INLINE
 #endif
 
-// The index of the lowest set bit of x (x != 0).
+// The index of the lowest set bit of x (x != 0). It is on every item's
+// critical path, so it is counted into a 64-bit register with nothing after
+// it (the compiler's own count is widened from 32 bits with one more step).
+// The encoding is TZCNT's; a processor without TZCNT runs it as BSF, which
+// gives the same for x != 0.
 inline size_t LowestBit(uint64_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-  return size_t(unsigned(__builtin_ctzll(x)));
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  size_t r;
+  asm("rep bsfq %1, %0" : "=r"(r) : "r"(x) : "cc");
+  return r;
 #else
   return size_t(std::countr_zero(x));
 #endif
+}
+
+// The number of equal leading bytes at a and b (0..18), or 0 where Invalid
+// is 1, from three 8-byte compares (bytes 0..7, 8..15, and 16..17 as the top
+// of bytes 10..17). Shorter from load to result than the vector compares
+// below, but more instructions: the way for one or two lanes, whose items
+// wait on that result. (The lanes are built for x86 only: the first byte of
+// a load is its lowest.)
+inline size_t MatchLength18(const uint8_t *a, const uint8_t *b, uint64_t Invalid) {
+  const uint64_t x0 = (Load64(a) ^ Load64(b)) | Invalid;
+  const uint64_t x1 = Load64(a + 8) ^ Load64(b + 8);
+  // A marker bit above bytes 16 and 17 caps the count at 18.
+  const uint64_t x2 = (Load64(a + 10) ^ Load64(b + 10)) >> 48 | 0x10000;
+  const size_t beyond8 = x1 ? 64 + LowestBit(x1) : 128 + LowestBit(x2);
+  return (x0 ? LowestBit(x0) : beyond8) >> 3;
 }
 
 // The control word of a group from the m of its items, stored last item
@@ -245,6 +266,11 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
   ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].W.Out), ...);
   alignas(16) uint8_t kind[N][16];
   bool stop = false;
+  // With one or two lanes the processor waits on each item's chain of loads
+  // and compares, and the match length is found the shorter way; with more,
+  // it is busy with the items of the others, and the way of fewer
+  // instructions goes faster.
+  constexpr bool ByWords = sizeof...(K) <= 2;
   // Item j of lane k's group.
   auto item = [&](const int k, const int j) CYCLARA_INLINE {
     TArena &a = arena[k];
@@ -258,9 +284,11 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     // An empty or too distant entry compares bytes that do not count: the
     // mask below then clears the result.
     const size_t q = v & (Bias - 1);
-    const unsigned eq =
-        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
-        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2)))) << 2;
+    unsigned eq = 0;
+    if constexpr (!ByWords)
+      eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
+           unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2))))
+               << 2;
     if (slot & RunFlag) [[unlikely]] {
       const size_t r = RunLength(s, pk, lanes[k].N, MinRun);
       out[k] += PutRun(out[k], r, s[pk]);
@@ -272,10 +300,15 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
       stop |= p[k] > lanes[k].FastP;
       return;
     }
-    const unsigned valid = dist <= MaxDistance ? ~0u : 0u;
-    // Equal leading bytes: bits 0..17 of eq say which match, so the
-    // complement has a set bit by bit 18 at the latest.
-    const size_t m = LowestBit(~uint64_t(eq & valid));
+    size_t m;
+    if constexpr (ByWords) {
+      m = MatchLength18(s + pk, s + q, dist <= MaxDistance ? 0 : 1);
+    } else {
+      const unsigned valid = dist <= MaxDistance ? ~0u : 0u;
+      // Equal leading bytes: bits 0..17 of eq say which match, so the
+      // complement has a set bit by bit 18 at the latest.
+      m = LowestBit(~uint64_t(eq & valid));
+    }
     // The copy item's two bytes (distance high first, then its low four bits
     // and m - 3) as one little-endian word, or the literal (its second byte
     // is overwritten by what follows).
