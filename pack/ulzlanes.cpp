@@ -158,9 +158,17 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
                         _mm256_srli_epi16(_mm256_mullo_epi16(key, factor), 4));
   }
   SlotsDone = i;
+  // Each stretch of 32 is compared once: the upper half of one step's bits
+  // is the lower half of the next one's.
   size_t j = 0;
-  for (; j + 65 <= n; j += 32)
-    FlagRuns(Slots, j, EqualNext32(s + j) | uint64_t(EqualNext32(s + j + 32)) << 32, 32);
+  if (n >= 65) {
+    uint32_t next = EqualNext32(s);
+    for (; j + 65 <= n; j += 32) {
+      const uint32_t here = next;
+      next = EqualNext32(s + j + 32);
+      FlagRuns(Slots, j, here | uint64_t(next) << 32, 32);
+    }
+  }
   RunsDone = j;
 }
 
