@@ -18,6 +18,8 @@
 #include "chart/uspanel.h"
 #include "web/uabout.h"
 
+#include "cyclara_config.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -39,11 +41,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#ifndef CYCLARA_VERSION
-#define CYCLARA_VERSION "0.0.0.0"
-#endif
-
-const char *const HomePageAddress = "https://cyclara.tarnwell.example/";
+const char *const HomePageAddress = CYCLARA_HOMEPAGE;
 
 namespace {
 

@@ -8,14 +8,36 @@
 
 QString HelpFilePath;
 
-QString HelpFilePathOf(const QString &ExecutablePath) {
+// Set by the build from the install layout: the data folder relative to the
+// programs' folder.
+#ifndef CYCLARA_HELP_FOLDER
+#define CYCLARA_HELP_FOLDER "../share/cyclara"
+#endif
+
+QString HelpFilePathOf(const QString &ExecutablePath, const QString &HelpFolder) {
   const QString HelpFile = QStringLiteral("cyclara.chm");
   if (ExecutablePath.isEmpty()) return HelpFile;
   // The platform's separator; '\' on Windows, '/' elsewhere.
   const QString Path = QDir::toNativeSeparators(QFileInfo(ExecutablePath).absoluteFilePath());
   const qsizetype Last = Path.lastIndexOf(QDir::separator());
   if (Last < 0) return QString();
-  return Path.left(Last + 1) + HelpFile;
+  const QString Folder = Path.left(Last + 1);
+  if (HelpFolder.isEmpty()) return Folder + HelpFile;
+  // "/usr/bin/" with "../share/cyclara" gives "/usr/share/cyclara/".
+  return QDir::toNativeSeparators(QDir::cleanPath(Folder + HelpFolder)) + QDir::separator() +
+         HelpFile;
+}
+
+QString InstalledHelpFolder() {
+#if defined(Q_OS_WIN)
+  return QString();
+#else
+  return QStringLiteral(CYCLARA_HELP_FOLDER);
+#endif
+}
+
+QString HelpFilePathOf(const QString &ExecutablePath) {
+  return HelpFilePathOf(ExecutablePath, InstalledHelpFolder());
 }
 
 void SetHelpFilePath() {

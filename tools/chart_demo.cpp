@@ -2,7 +2,7 @@
 // of different marker styles, with zooming and panning switched on, so the
 // chart framework can be tried by hand.
 //
-//   cyclara-chart-demo [--immediate-drag] [--shot FILE]
+//   cyclara-chart-demo [--immediate-drag] [--shot FILE] [--help]
 //
 // --immediate-drag pans while the mouse moves instead of on release;
 // --shot FILE saves the panel's picture as a PNG once it is shown and quits.
@@ -22,6 +22,14 @@
 
 namespace {
 
+const char *const Usage =
+    "usage: cyclara-chart-demo [--immediate-drag] [--shot FILE]\n"
+    "\n"
+    "A plot panel with axes and five line drawers, to try the chart's gestures by hand.\n"
+    "  --immediate-drag  pan while the mouse moves instead of on release\n"
+    "  --shot FILE       save the panel's picture as a PNG once it is shown, and quit\n"
+    "  --help, -h        this help\n";
+
 const char *Help = "Left drag: zoom to the rectangle.  Right click: back.  Ctrl+right click: zoom "
                    "out.  Shift+Ctrl+left click: first window.  Alt+left drag: pan.";
 
@@ -34,12 +42,15 @@ struct Curve {
 };
 
 const Curve Curves[] = {
-    {"Sine", 0x0000C0, msCircle, 3, [](double x) { return 10 * std::sin(2 * std::numbers::pi * x / 23); }},
-    {"Cosine", 0x008000, msSquare, 3, [](double x) { return 8 * std::cos(2 * std::numbers::pi * x / 28); }},
+    {"Sine", 0x0000C0, msCircle, 3,
+     [](double x) { return 10 * std::sin(2 * std::numbers::pi * x / 23); }},
+    {"Cosine", 0x008000, msSquare, 3,
+     [](double x) { return 8 * std::cos(2 * std::numbers::pi * x / 28); }},
     {"Damped", 0xC00000, msTriangleUp, 4,
      [](double x) { return 12 * std::exp(-x / 25) * std::sin(2 * std::numbers::pi * x / 10); }},
     {"Ramp", 0x808000, msFilledSquare, 2, [](double x) { return -12 + 0.4 * x; }},
-    {"Wave", 0x800080, msCircleCross, 4, [](double x) { return 5 * std::sin(2 * std::numbers::pi * x / 33) - 3; }},
+    {"Wave", 0x800080, msCircleCross, 4,
+     [](double x) { return 5 * std::sin(2 * std::numbers::pi * x / 33) - 3; }},
 };
 
 } // namespace
@@ -52,8 +63,11 @@ int main(int argc, char **argv) {
       immediate = true;
     } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
       shot = argv[++i];
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(Usage, stdout);
+      return 0;
     } else if (std::strncmp(argv[i], "--", 2) == 0) { // single-dash options are Qt's
-      std::fprintf(stderr, "usage: cyclara-chart-demo [--immediate-drag] [--shot FILE]\n");
+      std::fputs(Usage, stderr);
       return 2;
     }
   }
@@ -78,7 +92,8 @@ int main(int argc, char **argv) {
     line->SetMarkerColor(c.LineColor);
     line->SetMarkerStyle(c.MarkerStyle);
     line->SetMarkerSize(c.MarkerSize);
-    for (int i = 0; i <= 60; ++i) line->Points().Add(1, i, c.F(i));
+    for (int i = 0; i <= 60; ++i)
+      line->Points().Add(1, i, c.F(i));
     panel->Drawers().Add(line);
   }
   layout->addWidget(panel, 1);

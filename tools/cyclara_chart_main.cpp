@@ -5,6 +5,8 @@
 #include "bio/udate.h"
 #include "tools/chart_args.h"
 
+#include "cyclara_config.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -26,7 +28,12 @@ const char *Usage =
     "          --cycles: visible cycle indexes 0..6, comma-separated (default 0,1,2;\n"
     "          0 Physical, 1 Sensitivity, 2 Intellectual, 3 Intuitional, 4 Aesthetic,\n"
     "          5 Self-awareness, 6 Spiritual); --bw: black-and-white; --size: pixels\n"
-    "          (default 640x384, the chart of the main window at its default size).\n";
+    "          (default 640x384, the chart of the main window at its default size).\n"
+    "\n"
+    "  --help, -h  print this help; --version  print the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 on failure (a file that cannot be written), 2 for wrong\n"
+    "usage.\n";
 
 int Table(const std::vector<std::string> &args) {
   auto opt = ParseOptions(args, {"--born", "--start", "--period"});
@@ -78,6 +85,10 @@ int main(int argc, char **argv) {
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::cout << Usage;
+    return 0;
+  }
+  if (args[0] == "--version") {
+    std::cout << "cyclara-chart " CYCLARA_VERSION "\n";
     return 0;
   }
   const std::string cmd = args[0];
