@@ -8,7 +8,6 @@
 #include "app/umessage.h"
 #include "desktop/uappicon.h"
 #include "platform/usingleinstance.h"
-#include "web/uwebinit.h"
 #include "web/wbpopup.h"
 
 #include "cyclara_config.h"
@@ -21,7 +20,8 @@ int main(int argc, char **argv) {
   const TCommandLine commandLine = ParseCommandLine(ArgumentsOf(argc, argv));
   if (commandLine.Action != TCommandLineAction::Run) return AnswerCommandLine(commandLine);
 
-  PrepareWebEngine();
+  // No web engine here: the web viewer module, which links it, is loaded at
+  // the first page shown (web/uwebmodule.h).
   QApplication app(argc, argv);
   // Every window's icon, and the desktop entry that names the program to the
   // desktop (Wayland takes the task bar's icon from it).

@@ -17,14 +17,14 @@
 #include "chart/uexport.h"
 #include "chart/uspanel.h"
 #include "web/uabout.h"
+#include "web/uhelpviewer.h"
+#include "web/upackui.h"
 
 #include "cyclara_config.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,6 +39,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 const char *const HomePageAddress = CYCLARA_HOMEPAGE;
@@ -115,8 +116,11 @@ int HelpContextOf(const QWidget *Widget) {
 }
 
 TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
-    : QMainWindow(Parent), FSettings(std::move(Settings)) {
+    : QMainWindow(Parent), FSettings(std::move(Settings)),
+      FReporter(std::make_unique<TMessageBoxReporter>(this)) {
   setObjectName("FMain");
+  // The help calls of this window and of every window below it.
+  FHelp = new THelpViewer(*FReporter, QString(), this);
   setWindowTitle(ApplicationTitle);
   setFont(ShellFont(11));
   setProperty("HelpContext", MainHelpContext);
@@ -125,7 +129,10 @@ TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
   FormCreate();
 }
 
-TFMain::~TFMain() = default;
+TFMain::~TFMain() {
+  // The help windows go before the reporter their viewer speaks through.
+  delete FHelp;
+}
 
 void TFMain::BuildControls() {
   // The window's own background, the system's grey-text colour, lies behind
@@ -142,6 +149,7 @@ void TFMain::BuildControls() {
   Panel1 = MakePanel(client, "Panel1");
   Panel1->setFixedHeight(BottomBarHeight);
   Panel1->setProperty("HelpContext", PanelHelpContext);
+  Panel2->installEventFilter(this);
   layout->addWidget(Panel2, 1);
   layout->addWidget(Panel1);
   setCentralWidget(client);
@@ -202,13 +210,8 @@ void TFMain::BuildControls() {
   }
 
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
-  connect(DateBorn->calendarWidget(), &QCalendarWidget::clicked, this, &TFMain::DateBornAcceptDate);
-  connect(DateBorn->calendarWidget(), &QCalendarWidget::activated, this,
-          &TFMain::DateBornAcceptDate);
-  connect(DateStart->calendarWidget(), &QCalendarWidget::clicked, this,
-          &TFMain::DateStartAcceptDate);
-  connect(DateStart->calendarWidget(), &QCalendarWidget::activated, this,
-          &TFMain::DateStartAcceptDate);
+  connect(DateBorn, &TDateField::DateAccepted, this, &TFMain::DateBornAcceptDate);
+  connect(DateStart, &TDateField::DateAccepted, this, &TFMain::DateStartAcceptDate);
   connect(UpDownPeriod, &TUpDown::MouseUp, this, &TFMain::UpDownPeriodMouseUp);
   connect(SevMin, &QPushButton::clicked, this, &TFMain::SevMinClick);
   connect(SevPlus, &QPushButton::clicked, this, &TFMain::SevPlusClick);
@@ -236,10 +239,8 @@ void TFMain::BuildMenus() {
     connect(a, &QAction::triggered, this, Slot);
     return a;
   };
-  auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
-
   File1 = menu(bar->addMenu("&File"), "File1");
-  SaveAs1 = menu(File1->addMenu(icon(QStyle::SP_DialogSaveButton), "&Save As..."), "SaveAs1");
+  SaveAs1 = menu(File1->addMenu("&Save As..."), "SaveAs1");
   SaveAsPNG = SaveAs1->addAction("PNG");
   SaveAsBMP = SaveAs1->addAction("BMP");
   SaveAsJPG = SaveAs1->addAction("JPG");
@@ -256,7 +257,6 @@ void TFMain::BuildMenus() {
   Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
   File1->addSeparator();
   Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
-  Exit1->setIcon(icon(QStyle::SP_DialogCloseButton));
 
   Edit1 = menu(bar->addMenu("&Edit"), "Edit1");
   Copytoclipboard1 = item(Edit1, "Copytoclipboard1", "&Copy", &TFMain::Copytoclipboard1Click);
@@ -274,12 +274,10 @@ void TFMain::BuildMenus() {
   BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding",
                                 &TFMain::BiorythmUnderstanging1Click);
   BiorythmUnderstanging1->setProperty("HelpContext", MainHelpContext);
-  BiorythmUnderstanging1->setIcon(icon(QStyle::SP_DialogHelpButton));
   Help1->addSeparator();
   VisitHomepage1 = item(Help1, "VisitHomepage1", "Visit Homepage", &TFMain::VisitHomepage1Click);
   Help1->addSeparator();
   About1 = item(Help1, "About1", "&About", &TFMain::About1Click);
-  About1->setIcon(icon(QStyle::SP_MessageBoxInformation));
 
   // Two menus the program never shows.
   Maintenance1 = menu(bar->addMenu("Maintenance"), "Maintenance1");
@@ -289,12 +287,40 @@ void TFMain::BuildMenus() {
   Debug1 = menu(bar->addMenu("Debug"), "Debug1");
   DateTester1 = item(Debug1, "DateTester1", "Date Tester", &TFMain::DateTester1Click);
   Debug1->menuAction()->setVisible(false);
+
+  // The icons come with PrepareInteraction, at the latest when a menu opens.
+  for (QMenu *m : {File1, Edit1, Biorhythm1, Help1})
+    connect(m, &QMenu::aboutToShow, this, &TFMain::PrepareInteraction);
+}
+
+void TFMain::PrepareInteraction() {
+  // What the window needs only once the user acts on it: the two calendars
+  // and the menu items' icons. Both load the icon theme, which would cost a
+  // third of the start (docs/startup.md); they are made once the first
+  // picture is on the screen.
+  if (FInteractionPrepared) return;
+  FInteractionPrepared = true;
+  DateBorn->Calendar();
+  DateStart->Calendar();
+  auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
+  SaveAs1->menuAction()->setIcon(icon(QStyle::SP_DialogSaveButton));
+  Exit1->setIcon(icon(QStyle::SP_DialogCloseButton));
+  BiorythmUnderstanging1->setIcon(icon(QStyle::SP_DialogHelpButton));
+  About1->setIcon(icon(QStyle::SP_MessageBoxInformation));
+}
+
+bool TFMain::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Watched == Panel2 && Event->type() == QEvent::Paint) {
+    // The first picture is being painted: the rest follows once it is done.
+    Panel2->removeEventFilter(this);
+    QTimer::singleShot(0, this, &TFMain::PrepareInteraction);
+  }
+  return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TFMain::FormCreate() {
-  // The default printer prints landscape; without a printer nothing happens.
-  FPrinter = std::make_unique<QPrinter>();
-  FPrinter->setPageOrientation(QPageLayout::Landscape);
+  // The default printer prints landscape: set when Printer() first makes it,
+  // before anything prints or shows a printer dialog.
 
   // Panel1 needs no double-buffering switch: Qt composes every widget's
   // repaint off screen.
@@ -353,6 +379,16 @@ void TFMain::ShowAndRaise() {
   show();
   raise();
   activateWindow();
+}
+
+QPrinter *TFMain::Printer() {
+  // A QPrinter loads the print system's backend (CUPS), which a start that
+  // prints nothing should not wait for. Without a printer nothing happens.
+  if (!FPrinter) {
+    FPrinter = std::make_unique<QPrinter>();
+    FPrinter->setPageOrientation(QPageLayout::Landscape);
+  }
+  return FPrinter.get();
 }
 
 QFileDialog *TFMain::SaveDialog() {
@@ -422,7 +458,7 @@ void TFMain::VisitHomepage1Click() {
 void TFMain::Print1Click() {
   // Paper and orientation for the next print; the printer's own settings
   // keep the choice for the session. Nothing is printed here.
-  QPageSetupDialog dialog(FPrinter.get(), this);
+  QPageSetupDialog dialog(Printer(), this);
   dialog.setObjectName("pds1");
   dialog.exec();
 }
@@ -466,7 +502,7 @@ void TFMain::PrintPreview1Click(bool BlackAndWhite) {
                             .arg(DateBorn->date().toString(TFormatSettings::ShortDateFormat),
                                  DateStart->date().toString(TFormatSettings::ShortDateFormat))
                             .arg(UpDownPeriod->Position());
-  TFPrintPreview preview(*FPrinter, *panel, title, BlackAndWhite, this);
+  TFPrintPreview preview(*Printer(), *panel, title, BlackAndWhite, this);
   preview.exec();
 }
 
@@ -515,17 +551,15 @@ void TFMain::FormHelp(int Context) {
 
 // About: the About window.
 void TFMain::About1Click() {
-  ShowAbout(TUtils::TempFolder(), ProgramVersionText());
+  ShowAbout(TUtils::TempFolder(), ProgramVersionText(), *FReporter);
 }
 // Maintenance > Create Help: pack the help pages.
 void TFMain::CreateHelp1Click() {
-  TMessageBoxReporter reporter(this);
-  MaintenanceCreateHelp(reporter, [](const QString &File) { TUtils::OpenDocument(File, false); });
+  MaintenanceCreateHelp(*FReporter, [](const QString &File) { TUtils::OpenDocument(File, false); });
 }
 // Maintenance > Test Run.
 void TFMain::TestRun1Click() {
-  TMessageBoxReporter reporter(this);
-  MaintenanceTestRun(reporter);
+  MaintenanceTestRun(*FReporter);
 }
 
 void TFMain::HelpRequested() {

@@ -3,6 +3,7 @@
 // panel, the bottom bar with the birth date, the start date, the period and
 // the navigation buttons, the status bar and the main menu. It reads the
 // per-user settings when it is created and writes them when it closes.
+#include "app/udatefield.h"
 #include "app/uregdata.h"
 #include "bio/uwindow.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 
 class QAction;
-class QDateEdit;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -21,7 +21,9 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
+class THelpViewer;
 class TMainBio;
+class TMessageBoxReporter;
 class TUpDown;
 
 // What one recalculation of the chart is given: the birth date, the window's
@@ -63,11 +65,12 @@ public:
   // front: what a second start of the program asks for.
   void ShowAndRaise();
 
-  // The settings store, the shared printer (its page setup is kept for the
-  // session), the file-save dialog (it starts in the user's Pictures folder,
-  // else the home folder, and then stays in the folder used last).
+  // The settings store, the shared printer (made at its first use, set to
+  // landscape; its page setup is kept for the session), the file-save dialog
+  // (it starts in the user's Pictures folder, else the home folder, and then
+  // stays in the folder used last).
   TRegData &Settings() { return *FSettings; }
-  QPrinter *Printer() const { return FPrinter.get(); }
+  QPrinter *Printer();
   // The biorhythm view in Panel2.
   TMainBio *Bio() const { return FBio.get(); }
   QFileDialog *SaveDialog();
@@ -78,10 +81,10 @@ public:
   QLabel *StatusText;
   QPushButton *Button1;
   QLabel *Label1;
-  QDateEdit *DateBorn;
+  TDateField *DateBorn;
   QPushButton *fpbut;
   QLabel *Label2;
-  QDateEdit *DateStart;
+  TDateField *DateStart;
   QPushButton *Current;
   QPushButton *SevMin;
   QPushButton *OneMinus;
@@ -140,19 +143,25 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
   void BuildControls();
   void BuildMenus();
+  void PrepareInteraction();
   void FormCreate();
   void FormClose();
   void MoveStartDate(int Days);
   void HelpRequested();
 
   std::unique_ptr<TRegData> FSettings;
+  // The pack creator's reports of this window's commands, as message boxes.
+  std::unique_ptr<TMessageBoxReporter> FReporter;
+  THelpViewer *FHelp;
   std::unique_ptr<TMainBio> FBio;
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
+  bool FInteractionPrepared = false;
 };
 
 // The help context of a widget: its "HelpContext" property, or the nearest

@@ -1,6 +1,6 @@
 #include "app/uHTMLHelp.h"
 
-#include "web/uhelpwin.h"
+#include "web/uhelpviewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,19 +44,22 @@ void SetHelpFilePath() {
   HelpFilePath = HelpFilePathOf(QCoreApplication::applicationFilePath());
 }
 
-THelpWindow *HtmlHelp(QWidget *Owner, const QString &, unsigned Command, int Data) {
+QWidget *HtmlHelp(QWidget *Owner, const QString &, unsigned Command, int Data) {
+  THelpViewer *Viewer = THelpViewer::Of(Owner);
+  if (!Viewer) return nullptr;
   switch (Command) {
   case HH_HELP_CONTEXT:
-    return THelpViewer::Instance().ShowContext(Owner, Data);
+    return Viewer->ShowContext(Owner, Data);
   case HH_CLOSE_ALL:
-    THelpViewer::Instance().CloseAll();
+    Viewer->CloseAll();
     return nullptr;
   default:
     return nullptr;
   }
 }
 
-THelpWindow *WinHelp(QWidget *Owner, const QString &, unsigned Command, int) {
-  if (Command == HELP_HELPONHELP) return THelpViewer::Instance().ShowHelpOnHelp(Owner);
+QWidget *WinHelp(QWidget *Owner, const QString &, unsigned Command, int) {
+  THelpViewer *Viewer = THelpViewer::Of(Owner);
+  if (Viewer && Command == HELP_HELPONHELP) return Viewer->ShowHelpOnHelp(Owner);
   return nullptr;
 }

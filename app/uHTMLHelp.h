@@ -1,13 +1,13 @@
 // The help file's path and the help calls of the main window. The calls keep
-// the shape of the HTML Help and WinHelp calls the program makes (a file, a
-// command, a number); they open the program's own help window at the page of
-// a context number (web/uhelpwin).
+// the shape of the HTML Help and WinHelp calls the program makes (an owner
+// window, a file, a command, a number); they open the program's own help
+// window at the page of a context number, through the help viewer that serves
+// the owner (web/uhelpviewer: the main window owns one).
 #pragma once
 
 #include <QString>
 
 class QWidget;
-class THelpWindow;
 
 // The full path of the help file, set once at start-up by SetHelpFilePath.
 // The help pages themselves are compiled into the program, so no file is
@@ -42,9 +42,10 @@ constexpr unsigned HELP_HELPONHELP = 4;  // show how to use help
 
 // HTML Help: HH_HELP_CONTEXT opens (or reuses) Owner's help window at the
 // page of context Data and returns it; HH_CLOSE_ALL closes every help window
-// and returns null. File names the help file; the pages themselves are the
-// program's.
-THelpWindow *HtmlHelp(QWidget *Owner, const QString &File, unsigned Command, int Data);
+// of Owner's viewer and returns null. File names the help file; the pages
+// themselves are the program's. Without a viewer serving Owner nothing
+// happens.
+QWidget *HtmlHelp(QWidget *Owner, const QString &File, unsigned Command, int Data);
 
 // WinHelp: HELP_HELPONHELP shows the page on using help.
-THelpWindow *WinHelp(QWidget *Owner, const QString &File, unsigned Command, int Data);
+QWidget *WinHelp(QWidget *Owner, const QString &File, unsigned Command, int Data);

@@ -3,13 +3,34 @@
 #include "app/uformats.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 
-QDateEdit *MakeDateField(QWidget *Parent, const char *Name) {
-  auto *field = new QDateEdit(Parent);
+TDateField::TDateField(QWidget *Parent) : QDateEdit(Parent) {
+  setDisplayFormat(TFormatSettings::ShortDateFormat);
+  setCalendarPopup(true);
+}
+
+QCalendarWidget *TDateField::Calendar() {
+  if (!FCalendar) {
+    FCalendar = calendarWidget();
+    FCalendar->setWindowTitle(QStringLiteral("Date"));
+    connect(FCalendar, &QCalendarWidget::clicked, this, &TDateField::DateAccepted);
+    connect(FCalendar, &QCalendarWidget::activated, this, &TDateField::DateAccepted);
+  }
+  return FCalendar;
+}
+
+void TDateField::mousePressEvent(QMouseEvent *Event) {
+  Calendar();
+  QDateEdit::mousePressEvent(Event);
+}
+
+void TDateField::keyPressEvent(QKeyEvent *Event) {
+  Calendar();
+  QDateEdit::keyPressEvent(Event);
+}
+
+TDateField *MakeDateField(QWidget *Parent, const char *Name) {
+  auto *field = new TDateField(Parent);
   field->setObjectName(Name);
-  field->setDisplayFormat(TFormatSettings::ShortDateFormat);
-  field->setCalendarPopup(true);
-  field->calendarWidget()->setWindowTitle("Date");
   return field;
 }

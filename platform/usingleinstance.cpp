@@ -1,20 +1,35 @@
 #include "platform/usingleinstance.h"
 
 #include <QDir>
+#include <QStandardPaths>
+
+#if defined(Q_OS_WIN)
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#else
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // The request a later instance sends, and the first instance's answer.
 const QByteArray ShowRequest = "show\n";
 const QByteArray ShowDone = "ok\n";
+// A request longer than this without its line end is not one of ours.
+constexpr qsizetype MaxRequest = 64;
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString &Name, QObject *Parent)
     : QObject(Parent), FName(Name) {}
-
-TSingleInstance::~TSingleInstance() = default;
 
 QString TSingleInstance::DefaultName() {
 #ifdef Q_OS_WIN
@@ -27,6 +42,10 @@ QString TSingleInstance::DefaultName() {
   return QDir(runtime).filePath(QStringLiteral("cyclara-instance"));
 #endif
 }
+
+#if defined(Q_OS_WIN)
+
+TSingleInstance::~TSingleInstance() = default;
 
 bool TSingleInstance::IsListening() const {
   return FServer && FServer->isListening();
@@ -75,10 +94,10 @@ void TSingleInstance::OnNewConnection() {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
       if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > 64) socket->abort(); // not one of ours
+        if (socket->bytesAvailable() > MaxRequest) socket->abort(); // not one of ours
         return;
       }
-      const QByteArray line = socket->readLine(64);
+      const QByteArray line = socket->readLine(MaxRequest);
       if (line == ShowRequest) {
         emit ActivationRequested();
         socket->write(ShowDone);
@@ -88,3 +107,147 @@ void TSingleInstance::OnNewConnection() {
     });
   }
 }
+
+#else
+
+namespace {
+
+// The socket address of Path; false when the path does not fit in one.
+bool AddressOf(const QString &Path, sockaddr_un &Address) {
+  const QByteArray File = QFile::encodeName(Path);
+  std::memset(&Address, 0, sizeof Address);
+  if (File.isEmpty() || static_cast<size_t>(File.size()) >= sizeof Address.sun_path) return false;
+  Address.sun_family = AF_UNIX;
+  std::memcpy(Address.sun_path, File.constData(), static_cast<size_t>(File.size()));
+  return true;
+}
+
+// Gives the socket's blocking sends and receives a time limit.
+void LimitWaits(int Fd, int TimeoutMs) {
+  const int Ms = TimeoutMs > 0 ? TimeoutMs : 1; // 0 would mean: wait forever
+  const timeval Limit{Ms / 1000, static_cast<suseconds_t>(Ms % 1000) * 1000};
+  setsockopt(Fd, SOL_SOCKET, SO_SNDTIMEO, &Limit, sizeof Limit);
+  setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Limit, sizeof Limit);
+}
+
+} // namespace
+
+TSingleInstance::~TSingleInstance() {
+  // Connections still being read.
+  for (QSocketNotifier *Connection : findChildren<QSocketNotifier *>())
+    if (Connection->socket() != FListenFd) ::close(static_cast<int>(Connection->socket()));
+  if (FListenFd < 0) return;
+  ::close(FListenFd);
+  // The socket file goes with the listener, unless another instance has
+  // replaced it since.
+  struct stat St {};
+  const QByteArray File = QFile::encodeName(FName);
+  if (::lstat(File.constData(), &St) == 0 && St.st_dev == FSocketDevice &&
+      St.st_ino == FSocketInode)
+    ::unlink(File.constData());
+}
+
+bool TSingleInstance::IsListening() const {
+  return FListenFd >= 0;
+}
+
+bool TSingleInstance::AskRunningInstance(int TimeoutMs) {
+  sockaddr_un Address;
+  if (!AddressOf(FName, Address)) return false;
+  const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (Fd < 0) return false;
+  LimitWaits(Fd, TimeoutMs);
+  if (::connect(Fd, reinterpret_cast<const sockaddr *>(&Address), sizeof Address) != 0) {
+    ::close(Fd);
+    return false;
+  }
+  ::send(Fd, ShowRequest.constData(), static_cast<size_t>(ShowRequest.size()), MSG_NOSIGNAL);
+  // Wait for the answer, so the window is in front before this process says so.
+  const QDeadlineTimer Deadline(TimeoutMs);
+  QByteArray Answer;
+  while (!Answer.contains('\n') && !Deadline.hasExpired()) {
+    char Chunk[16];
+    const ssize_t Got = ::recv(Fd, Chunk, sizeof Chunk, 0);
+    if (Got > 0)
+      Answer.append(Chunk, Got);
+    else if (Got < 0 && errno == EINTR)
+      continue;
+    else
+      break; // the end, or the time limit
+  }
+  ::close(Fd);
+  return true;
+}
+
+bool TSingleInstance::Listen(bool *InUse) {
+  sockaddr_un Address;
+  if (!AddressOf(FName, Address)) return false;
+  const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (Fd < 0) return false;
+  if (::bind(Fd, reinterpret_cast<const sockaddr *>(&Address), sizeof Address) != 0) {
+    if (InUse) *InUse = errno == EADDRINUSE;
+    ::close(Fd);
+    return false;
+  }
+  // The owner alone may connect (the folder is the owner's already).
+  ::chmod(Address.sun_path, S_IRUSR | S_IWUSR);
+  struct stat St {};
+  if (::listen(Fd, 8) != 0 || ::lstat(Address.sun_path, &St) != 0) {
+    ::close(Fd);
+    ::unlink(Address.sun_path);
+    return false;
+  }
+  FListenFd = Fd;
+  FSocketDevice = St.st_dev;
+  FSocketInode = St.st_ino;
+  auto *Incoming = new QSocketNotifier(Fd, QSocketNotifier::Read, this);
+  connect(Incoming, &QSocketNotifier::activated, this, &TSingleInstance::OnNewConnection);
+  return true;
+}
+
+bool TSingleInstance::Claim(int TimeoutMs) {
+  if (FName.isEmpty()) return true;
+  if (AskRunningInstance(TimeoutMs)) return false;
+  bool InUse = false;
+  if (Listen(&InUse)) return true;
+  if (InUse) {
+    // Either an instance started in the meantime, or a crashed one left its
+    // socket file behind.
+    if (AskRunningInstance(TimeoutMs)) return false;
+    QFile::remove(FName);
+    if (Listen(nullptr)) return true;
+  }
+  // The socket cannot be had: run as a first instance without a guard.
+  return true;
+}
+
+void TSingleInstance::OnNewConnection() {
+  for (;;) {
+    const int Fd = ::accept4(FListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (Fd < 0) {
+      if (errno == EINTR) continue;
+      return; // none waiting
+    }
+    // One request per connection: "show", answered "ok"; anything else is
+    // not one of ours and is dropped.
+    auto *Connection = new QSocketNotifier(Fd, QSocketNotifier::Read, this);
+    auto Request = std::make_shared<QByteArray>();
+    connect(Connection, &QSocketNotifier::activated, this, [this, Fd, Connection, Request] {
+      char Chunk[MaxRequest + 1];
+      const ssize_t Got = ::recv(Fd, Chunk, sizeof Chunk, 0);
+      if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      if (Got > 0) Request->append(Chunk, Got);
+      const qsizetype End = Request->indexOf('\n');
+      if (End < 0 && Got > 0 && Request->size() <= MaxRequest) return; // more to come
+      if (End >= 0 && Request->left(End + 1) == ShowRequest) {
+        emit ActivationRequested();
+        ::send(Fd, ShowDone.constData(), static_cast<size_t>(ShowDone.size()), MSG_NOSIGNAL);
+      }
+      Connection->setEnabled(false);
+      Connection->deleteLater();
+      ::close(Fd);
+    });
+  }
+}
+
+#endif

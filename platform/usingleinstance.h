@@ -5,10 +5,16 @@
 // The socket lives in the user's private runtime folder ($XDG_RUNTIME_DIR,
 // mode 0700), so no other user can take or plant the name; on Windows the
 // name carries the user's name.
+//
+// On Unix the socket is the system's own (AF_UNIX), watched by the event
+// loop: Qt Network, which would do the same, brings Kerberos, libproxy and
+// more into every start (1.6 MiB; docs/startup.md). Windows uses Qt's local
+// server, a named pipe.
 #include <QObject>
 #include <QString>
 
 class QLocalServer;
+class QSocketNotifier;
 
 class TSingleInstance : public QObject {
   Q_OBJECT
@@ -40,5 +46,13 @@ private:
   void OnNewConnection();
 
   QString FName;
+#if defined(Q_OS_WIN)
   QLocalServer *FServer = nullptr;
+#else
+  bool Listen(bool *InUse);
+  int FListenFd = -1;
+  // The socket file made by Listen (device and inode): only that one is
+  // removed again.
+  unsigned long long FSocketDevice = 0, FSocketInode = 0;
+#endif
 };

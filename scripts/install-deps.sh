@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libx11-dev libxext-dev libxdamage-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev
   liblz4-dev zlib1g-dev

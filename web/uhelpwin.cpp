@@ -1,17 +1,13 @@
 #include "web/uhelpwin.h"
 
 #include "web/uiepanel.h"
-#include "web/upackui.h"
-#include "web/uprivdir.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -54,9 +50,6 @@ QToolButton *MakeButton(QWidget *Parent, const QString &Text, QStyle::StandardPi
 }
 } // namespace
 
-// ---------------------------------------------------------------------------
-// THelpWindow
-
 THelpWindow::THelpWindow(const QString &PagesFolder, QWidget *Owner)
     : QWidget(Owner, Qt::Window), FFolder(PagesFolder) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -96,9 +89,7 @@ THelpWindow::THelpWindow(const QString &PagesFolder, QWidget *Owner)
 
   // The browser appears at the panel's first paint; the page asked for
   // before that is shown as soon as it is there.
-  FWaitTimer = new QTimer(this);
-  FWaitTimer->setInterval(100);
-  connect(FWaitTimer, &QTimer::timeout, this, &THelpWindow::NavigateWhenReady);
+  connect(Pages, &TIEPanel::BrowserCreated, this, &THelpWindow::NavigateWhenReady);
 }
 
 QString THelpWindow::PageOf(int Context) const {
@@ -127,67 +118,6 @@ void THelpWindow::ShowPage(const QString &PageFile) {
 }
 
 void THelpWindow::NavigateWhenReady() {
-  if (FRequested.isEmpty()) return;
-  if (!Pages->Browser) {
-    FWaitTimer->start();
-    return;
-  }
-  FWaitTimer->stop();
+  if (FRequested.isEmpty() || !Pages->Browser) return;
   Pages->NavigateFile(FRequested);
-}
-
-// ---------------------------------------------------------------------------
-// THelpViewer
-
-THelpViewer &THelpViewer::Instance() {
-  static THelpViewer Viewer;
-  return Viewer;
-}
-
-THelpWindow *THelpViewer::WindowFor(QWidget *Owner) {
-  for (const QPointer<THelpWindow> &W : FWindows)
-    if (W && W->parentWidget() == Owner) return W;
-  if (FFolder.isEmpty()) {
-    const QString Temp = FTempFolder.isEmpty() ? QDir::tempPath() : FTempFolder;
-    FFolder = UnpackIntoPrivateFolder(Temp, QStringLiteral("tmpbiohelp"), QStringLiteral("biohelp"),
-                                      Owner);
-    if (FFolder.isEmpty()) return nullptr;
-    // Whatever ends the program, the pages do not outlive it.
-    static bool Hooked = false;
-    if (!Hooked && qApp) {
-      Hooked = true;
-      QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { Instance().CloseAll(); });
-    }
-  }
-  auto *W = new THelpWindow(QDir(FFolder).filePath(kPagesSubfolder), Owner);
-  FWindows.append(W);
-  return W;
-}
-
-THelpWindow *THelpViewer::ShowContext(QWidget *Owner, int Context) {
-  THelpWindow *W = WindowFor(Owner);
-  if (W) W->ShowContext(Context);
-  return W;
-}
-
-THelpWindow *THelpViewer::ShowHelpOnHelp(QWidget *Owner) {
-  THelpWindow *W = WindowFor(Owner);
-  if (W) W->ShowHelpOnHelp();
-  return W;
-}
-
-QList<THelpWindow *> THelpViewer::Windows() const {
-  QList<THelpWindow *> List;
-  for (const QPointer<THelpWindow> &W : FWindows)
-    if (W) List.append(W);
-  return List;
-}
-
-void THelpViewer::CloseAll() {
-  const QList<QPointer<THelpWindow>> Open = FWindows;
-  FWindows.clear();
-  for (const QPointer<THelpWindow> &W : Open)
-    if (W) delete W.data();
-  if (!FFolder.isEmpty()) RemoveFolderTree(FFolder);
-  FFolder.clear();
 }

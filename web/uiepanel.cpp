@@ -1,20 +1,21 @@
 #include "web/uiepanel.h"
 
+#include "web/uwebmodule.h"
+
 #include <QAuthenticator>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPrintPreviewDialog>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 // The user sees the two lines of the system's message; the line break is the
 // platform's own.
-const QString TIEPanel::CreateFailedText =
-    QStringLiteral("Failed to initialize Internet Explorer!\nMake sure you have it installed");
+const QString TIEPanel::CreateFailedText = QString::fromUtf8(BrowserFailedText);
 
 // ---------------------------------------------------------------------------
 // TIEPage
@@ -90,6 +91,15 @@ void TIEPanel::CreateBrowser() {
   connect(Page, &QWebEnginePage::windowCloseRequested, this, [this, View] {
     if (Browser == View) BrowserQuit();
   });
+  // Told from the event loop, not from within the paint that makes the
+  // browser: a navigation makes the page's widgets, which must not appear
+  // while the window is being painted.
+  QMetaObject::invokeMethod(
+      this,
+      [this, Made = QPointer<QWebEngineView>(View)] {
+        if (Made && Browser == Made) emit BrowserCreated();
+      },
+      Qt::QueuedConnection);
 }
 
 void TIEPanel::PlaceBrowser() {

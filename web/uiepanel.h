@@ -5,6 +5,8 @@
 // refuses every new window and shows no dialog boxes of its own.
 #pragma once
 
+#include "web/uwebexport.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -28,7 +30,7 @@ using TDocumentStateEvent = std::function<void(TIEPanel *Sender, int State)>;
 // The page object of the panel's browser: silent (no alert, confirm, prompt,
 // file chooser or console output) and, while its panel blocks new windows,
 // opening no window of its own.
-class TIEPage : public QWebEnginePage {
+class CYCLARA_WEBVIEW_EXPORT TIEPage : public QWebEnginePage {
   Q_OBJECT
 public:
   TIEPage(TIEPanel *Panel, QObject *Parent);
@@ -51,7 +53,7 @@ private:
   TIEPanel *FPanel;
 };
 
-class TIEPanel : public QWidget {
+class CYCLARA_WEBVIEW_EXPORT TIEPanel : public QWidget {
   Q_OBJECT
 public:
   explicit TIEPanel(QWidget *Owner = nullptr);
@@ -86,6 +88,12 @@ public:
   int ErrorRetries() const { return FErrorRetries; }
   // Requests of pages to open a window that were refused.
   int RefusedWindows() const { return FRefusedWindows; }
+
+signals:
+  // The browser has been made and can be navigated: after the panel's first
+  // paint, and after the paint that follows a browser that quit. Emitted from
+  // the event loop once the paint that made it is over.
+  void BrowserCreated();
 
 protected:
   void paintEvent(QPaintEvent *Event) override;

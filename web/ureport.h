@@ -3,6 +3,8 @@
 // bar reading " Loading..." until then and " Done." afterwards.
 #pragma once
 
+#include "web/uwebexport.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -14,7 +16,7 @@ class QTimer;
 class QToolButton;
 class TIEPanel;
 
-class TReport : public QDialog {
+class CYCLARA_WEBVIEW_EXPORT TReport : public QDialog {
   Q_OBJECT
 public:
   explicit TReport(QWidget *Owner = nullptr);

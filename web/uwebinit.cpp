@@ -1,15 +1,30 @@
 #include "web/uwebinit.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
 #endif
 
+// Qt's own setter of the OpenGL context that every context of the process
+// shares with (exported by Qt GUI; the application object uses it when
+// Qt::AA_ShareOpenGLContexts is set before it is made).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *Context);
+
 namespace {
 bool gSandboxDisabled = false;
+QOpenGLContext *gShareContext = nullptr;
+
+void DeleteShareContext() {
+  if (QOpenGLContext::globalShareContext() == gShareContext)
+    qt_gl_set_global_share_context(nullptr);
+  delete gShareContext;
+  gShareContext = nullptr;
 }
+} // namespace
 
 void PrepareWebEngine() {
 #if defined(Q_OS_UNIX)
@@ -18,7 +33,28 @@ void PrepareWebEngine() {
     gSandboxDisabled = true;
   }
 #endif
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The engine draws its pages with OpenGL in contexts shared with Qt's
+  // windows. Before the application object exists, asking for shared
+  // contexts makes it create the shared one. Afterwards (the program, which
+  // loads the engine at its first page) that attribute can no longer be set
+  // without a warning, and the engine's library, loaded late, only checks
+  // that the context is there: it is made here as the application object
+  // would have made it.
+  if (!QCoreApplication::instance()) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return;
+  }
+  if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(qApp)) return;
+  auto *Context = new QOpenGLContext;
+  Context->setFormat(QSurfaceFormat::defaultFormat());
+  if (!Context->create()) {
+    // No OpenGL here: the engine says so and draws without it.
+    delete Context;
+    return;
+  }
+  gShareContext = Context;
+  qt_gl_set_global_share_context(gShareContext);
+  qAddPostRoutine(DeleteShareContext);
 }
 
 bool WebEngineSandboxDisabled() {

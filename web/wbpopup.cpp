@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
-#include <QWebEngineView>
 #include <QWidget>
 
 TBrowserMouseHook::TBrowserMouseHook() {
@@ -17,8 +16,10 @@ TBrowserMouseHook::~TBrowserMouseHook() {
 QWidget *TBrowserMouseHook::BrowserAt(QObject *Target) {
   if (!Target || !Target->isWidgetType()) return nullptr;
   // The page's pixels live in a child widget of the view; walk up to the view.
+  // The view is known by its class name: the guard is installed at start-up,
+  // long before the web viewer module (and the engine) is loaded.
   for (QWidget *W = static_cast<QWidget *>(Target); W; W = W->parentWidget()) {
-    if (qobject_cast<QWebEngineView *>(W)) return W;
+    if (W->inherits("QWebEngineView")) return W;
     if (W->isWindow()) break;
   }
   return nullptr;

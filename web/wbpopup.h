@@ -2,7 +2,8 @@
 // browser's own context menu from ever appearing. Right-button presses,
 // releases and double clicks over any web view (or any widget inside one) are
 // swallowed, and so is the context-menu request Qt derives from them; every
-// other event passes unchanged.
+// other event passes unchanged. It needs nothing of the engine, so the
+// program installs it at start-up without loading the web viewer module.
 #pragma once
 
 #include <QObject>

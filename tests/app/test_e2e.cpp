@@ -51,7 +51,8 @@ protected:
   // The first visible window of process Pid, waiting for it to appear.
   static QString WindowOf(qint64 Pid, const QString &Name = {}) {
     for (int i = 0; i < 100; ++i) {
-      QStringList args = {"search", "--onlyvisible", "--pid", QString::number(Pid)};
+      // --all: the window must match every condition (xdotool's default is any).
+      QStringList args = {"search", "--all", "--onlyvisible", "--pid", QString::number(Pid)};
       if (!Name.isEmpty()) args << "--name" << Name;
       const QString ids = Xdotool(args);
       if (!ids.isEmpty()) return ids.split('\n').first();
@@ -140,6 +141,71 @@ TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
   EXPECT_EQ(stored.value("XPos").toString(), "0");
   EXPECT_EQ(stored.value("XW").toString(), "640");
   EXPECT_EQ(stored.value("YW").toString(), "480");
+}
+
+// Whether the running process Pid has a library whose file name contains Name.
+bool HasLoaded(qint64 Pid, const QString &Name) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(Pid));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(Name.toUtf8());
+}
+
+// The program on an X server of the test's own: the keys it is sent cannot
+// reach (or be taken by) the windows of tests running beside it.
+class ProgramOnItsOwnDisplay : public Program {
+protected:
+  void SetUp() override {
+    Program::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is missing";
+    // Xvfb tells the display it has taken on its standard output.
+    FXvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(FXvfb.waitForStarted(10000));
+    QByteArray number;
+    while (!number.contains('\n') && FXvfb.waitForReadyRead(10000))
+      number += FXvfb.readAllStandardOutput();
+    ASSERT_TRUE(number.contains('\n')) << "Xvfb took no display";
+    const QByteArray display = ":" + number.trimmed();
+    FSavedDisplay = qgetenv("DISPLAY");
+    FDisplayTaken = true;
+    qputenv("DISPLAY", display); // for xdotool
+    FEnv.insert("DISPLAY", QString::fromLatin1(display));
+  }
+  void TearDown() override {
+    if (FDisplayTaken) qputenv("DISPLAY", FSavedDisplay);
+    FXvfb.terminate();
+    FXvfb.waitForFinished(5000);
+  }
+  QProcess FXvfb;
+  QByteArray FSavedDisplay;
+  bool FDisplayTaken = false;
+};
+
+TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
+  FEnv.insert("TMPDIR", FDir.filePath("tmp")); // the about pages go here
+  QDir(FDir.path()).mkpath("tmp");
+  QProcess program;
+  Start(program);
+  const QString window = WindowOf(program.processId(), "^Cyclara$");
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  QTest::qWait(300);
+  // The chart is up without the engine.
+  EXPECT_FALSE(HasLoaded(program.processId(), "libcyclara_webview"));
+  EXPECT_FALSE(HasLoaded(program.processId(), "libQt6WebEngineCore"));
+
+  // Help > About loads the web viewer module, and the engine with it.
+  Xdotool({"windowfocus", "--sync", window});
+  Xdotool({"key", "alt+h"});
+  QTest::qWait(300);
+  Xdotool({"key", "a"});
+  const QString about = WindowOf(program.processId(), "^About Cyclara version");
+  ASSERT_FALSE(about.isEmpty()) << "the About window did not appear";
+  EXPECT_EQ(Geometry(about).size(), QSize(550, 380));
+  EXPECT_TRUE(HasLoaded(program.processId(), "libcyclara_webview"));
+  EXPECT_TRUE(HasLoaded(program.processId(), "libQt6WebEngineCore"));
+  EXPECT_EQ(QDir(FDir.filePath("tmp")).entryList({"tmpbio*"}, QDir::Dirs).size(), 1);
+  // (Closing it, and its folder going, is the About tests' part.)
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(15000));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and the commands that recalculate the chart, driven with real input events.
 #include "app/fvis.h"
 #include "app/main.h"
+#include "app/udatefield.h"
 #include "app/uformats.h"
 #include "app/uupdown.h"
 #include "bio/ubdrawer.h"
@@ -122,11 +123,12 @@ TEST_F(MainWindow, EveryControlOfTheBottomBarAtItsPlace) {
   EXPECT_GT(w->StatusBar1->geometry().top(), w->centralWidget()->geometry().bottom());
   EXPECT_EQ(HelpContextOf(w->DateBorn), 1005);
   EXPECT_EQ(HelpContextOf(w->Panel2), 1000);
-  // The date fields: four-digit years, a drop-down calendar titled "Date".
-  for (QDateEdit *field : {w->DateBorn, w->DateStart}) {
+  // The date fields: four-digit years, a drop-down calendar titled "Date"
+  // (made when first needed).
+  for (TDateField *field : {w->DateBorn, w->DateStart}) {
     EXPECT_EQ(field->displayFormat(), "dd.MM.yyyy");
     EXPECT_TRUE(field->calendarPopup());
-    EXPECT_EQ(field->calendarWidget()->windowTitle(), "Date");
+    EXPECT_EQ(field->Calendar()->windowTitle(), "Date");
   }
   EXPECT_TRUE(w->Period->isReadOnly());
 }

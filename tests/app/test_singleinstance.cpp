@@ -3,6 +3,7 @@
 #include "platform/usingleinstance.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -62,6 +65,32 @@ TEST_F(SingleInstance, ASocketFileLeftBehindIsReplaced) {
   EXPECT_TRUE(first.Claim());
   EXPECT_TRUE(first.IsListening());
 }
+
+#ifndef Q_OS_WIN
+// The system's own socket file (Windows has a named pipe).
+TEST_F(SingleInstance, TheSocketIsTheOwnersAndGoesWithTheFirstInstance) {
+  {
+    TSingleInstance first(Name());
+    ASSERT_TRUE(first.Claim());
+    // A socket file that the owner alone may use.
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(Name()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_FALSE(QFileInfo::exists(Name()));
+  // An instance whose socket file was replaced (by a later one that found it
+  // unanswered) leaves the new one alone.
+  auto old = std::make_unique<TSingleInstance>(Name());
+  ASSERT_TRUE(old->Claim());
+  ASSERT_TRUE(QFile::remove(Name()));
+  TSingleInstance later(Name());
+  ASSERT_TRUE(later.Claim());
+  old.reset();
+  EXPECT_TRUE(QFileInfo::exists(Name()));
+  EXPECT_FALSE(ClaimElsewhere());
+}
+#endif
 
 TEST_F(SingleInstance, WithoutASocketTheProgramStartsAsFirstInstance) {
   TSingleInstance none{QString()};

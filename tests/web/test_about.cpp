@@ -37,12 +37,8 @@ protected:
     OldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", Temp.path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Temp.filePath("config"));
-    TMessageBoxReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
   }
-  void TearDown() override {
-    TMessageBoxReporter::Hook() = nullptr;
-    qputenv("TMPDIR", OldTmp);
-  }
+  void TearDown() override { qputenv("TMPDIR", OldTmp); }
   // The folders directly in the temporary folder whose names begin with tmpbio.
   QStringList AboutFolders() const {
     return QDir(Temp.path())
@@ -77,7 +73,8 @@ protected:
       if (R->StatusText() != QStringLiteral(" Done.") && Since.elapsed() < 30000) return;
       Look.stop();
       Seen.Open = true;
-      Seen.Folder = AboutFolder();
+      // The page lies in <folder>/bioabout/.
+      Seen.Folder = QFileInfo(QFileInfo(R->PagePath).absolutePath()).absolutePath();
       Seen.Caption = R->windowTitle();
       Seen.Status = R->StatusText();
       Seen.Size = R->size();
@@ -103,7 +100,11 @@ protected:
 
   QTemporaryDir Temp;
   QByteArray OldTmp;
+  // The pack creator's reports: those of the main window's message boxes,
+  // and those made to Reporter.
   std::vector<std::string> Reports;
+  TMessageBoxWatcher Boxes{Reports};
+  TKeptReports Reporter{Reports};
 };
 
 TEST_F(AboutTest, AboutUnpacksIntoAPrivateFolderAndRemovesItAfter) {
@@ -135,7 +136,6 @@ TEST_F(AboutTest, AboutUnpacksIntoAPrivateFolderAndRemovesItAfter) {
     // Gone once the window has closed.
     EXPECT_FALSE(QFileInfo::exists(Seen.Folder));
     EXPECT_TRUE(AboutFolders().isEmpty()) << AboutFolders().join(' ').toStdString();
-    EXPECT_TRUE(AboutFolder().isEmpty());
     FoldersSeen << Seen.Folder;
   }
   EXPECT_NE(FoldersSeen[0], FoldersSeen[1]);
@@ -150,8 +150,21 @@ TEST_F(AboutTest, PlantedFixedFolderIsNeitherUsedNorTouched) {
   const QString Planted = WritePage(Theirs, "index.html", "<p>planted</p>");
   QFile::copy(Planted, Temp.filePath("tmpbio/bioabout/index.html"));
   ASSERT_TRUE(QFile::link(Theirs.path(), Temp.filePath("tmpbiolink")));
-  const TSeen Seen = RunAbout([] { ShowAbout(QDir::tempPath(), QStringLiteral("1.2.3.4")); });
+  QString Told = QStringLiteral("(not told)");
+  QString ToldWhileOpen;
+  const TSeen Seen = RunAbout([&] {
+    ShowAbout(QDir::tempPath(), QStringLiteral("1.2.3.4"), Reporter, [&](const QString &F) {
+      Told = F;
+      if (!F.isEmpty()) ToldWhileOpen = F;
+    });
+  });
   ASSERT_TRUE(Seen.Open);
+  EXPECT_TRUE(Reports.empty());
+  // The caller is told the folder while the window is open, and "" once it
+  // is gone.
+  EXPECT_EQ(ToldWhileOpen, Seen.Folder);
+  EXPECT_TRUE(Told.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Seen.Folder));
   EXPECT_EQ(Seen.Caption, QStringLiteral("About Cyclara version (1.2.3.4)04.03.2002"));
   EXPECT_NE(Seen.Folder, Temp.filePath("tmpbio"));
   EXPECT_TRUE(QFileInfo::exists(Temp.filePath("tmpbio/bioabout/index.html")));

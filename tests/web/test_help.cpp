@@ -5,9 +5,9 @@
 
 #include "app/main.h"
 #include "app/uHTMLHelp.h"
+#include "web/uhelpviewer.h"
 #include "web/uhelpwin.h"
 #include "web/uiepanel.h"
-#include "web/upackui.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -56,21 +56,19 @@ TEST(HelpFilePath, FollowsTheInstalledLayout) {
 #endif
 }
 
-// The help pages and the settings in private folders of the test.
+// The help pages and the settings in private folders of the test. Owner
+// stands for the main window: its viewer serves the help calls made for it.
 class HelpTest : public ::testing::Test {
 protected:
   void SetUp() override {
     REQUIRE_WEB_ENGINE();
     ASSERT_TRUE(Temp.isValid());
+    OldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", Temp.path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Temp.filePath("config"));
-    THelpViewer::Instance().SetTempFolder(Temp.path());
-    TMessageBoxReporter::Hook() = [this](const std::string &T) { Reports.push_back(T); };
+    Viewer = new THelpViewer(Reporter, Temp.path(), &Owner);
   }
-  void TearDown() override {
-    THelpViewer::Instance().CloseAll();
-    THelpViewer::Instance().SetTempFolder(QString());
-    TMessageBoxReporter::Hook() = nullptr;
-  }
+  void TearDown() override { qputenv("TMPDIR", OldTmp); }
   // Waits until W shows a page and returns its file name below the help
   // folder.
   static QString ShownPage(THelpWindow *W) {
@@ -82,13 +80,20 @@ protected:
     if (!Shown) return QString();
     return QFileInfo(W->Pages->Browser->url().toLocalFile()).fileName();
   }
-  static THelpWindow *OnlyWindow() {
-    const auto W = THelpViewer::Instance().Windows();
-    return W.size() == 1 ? W.front() : nullptr;
+  static THelpWindow *OnlyWindow(THelpViewer *Viewer) {
+    const auto W = Viewer->Windows();
+    return W.size() == 1 ? qobject_cast<THelpWindow *>(W.front()) : nullptr;
   }
 
   QTemporaryDir Temp;
+  QByteArray OldTmp;
+  // The pack creator's reports: those of the main window's message boxes,
+  // and those made to Reporter.
   std::vector<std::string> Reports;
+  TMessageBoxWatcher Boxes{Reports};
+  TKeptReports Reporter{Reports};
+  QWidget Owner;
+  THelpViewer *Viewer = nullptr;
 };
 
 TEST_F(HelpTest, F1OverTheBottomPanelOpensTheHelpPageOfContext1005) {
@@ -99,7 +104,10 @@ TEST_F(HelpTest, F1OverTheBottomPanelOpensTheHelpPageOfContext1005) {
   Main.Button1->setFocus(); // a control of the bottom panel
   ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Main.Button1; }, 5000));
   QTest::keyClick(Main.Button1, Qt::Key_F1);
-  THelpWindow *W = OnlyWindow();
+  // The main window's own viewer serves it.
+  THelpViewer *MainViewer = THelpViewer::Of(&Main);
+  ASSERT_NE(MainViewer, nullptr);
+  THelpWindow *W = OnlyWindow(MainViewer);
   ASSERT_NE(W, nullptr);
   EXPECT_EQ(W->PageOf(1005), W->RequestedPage());
   EXPECT_EQ(ShownPage(W), QStringLiteral("chart.html"));
@@ -109,7 +117,7 @@ TEST_F(HelpTest, F1OverTheBottomPanelOpensTheHelpPageOfContext1005) {
 
   // The help calls of the menu reuse the window: context 1000, help on help.
   Main.BiorythmUnderstanging1Click();
-  EXPECT_EQ(OnlyWindow(), W);
+  EXPECT_EQ(OnlyWindow(MainViewer), W);
   EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
   Main.HowToUseHelp1Click();
   EXPECT_EQ(ShownPage(W), QStringLiteral("help.html"));
@@ -118,18 +126,18 @@ TEST_F(HelpTest, F1OverTheBottomPanelOpensTheHelpPageOfContext1005) {
   EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
 
   // Closing the main window closes the help window and deletes its pages.
-  const QString Pages = THelpViewer::Instance().PagesFolder();
+  const QString Pages = MainViewer->PagesFolder();
   ASSERT_TRUE(QFileInfo(Pages).isDir());
   EXPECT_TRUE(QFileInfo(Pages).fileName().startsWith(QStringLiteral("tmpbio")));
   QPointer<THelpWindow> Watch(W);
   Main.close();
   EXPECT_TRUE(Watch.isNull());
-  EXPECT_TRUE(THelpViewer::Instance().Windows().isEmpty());
+  EXPECT_TRUE(MainViewer->Windows().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(Pages));
 }
 
 TEST_F(HelpTest, ContextsMapToTheirPagesAndUnknownOnesToTheContents) {
-  THelpWindow *W = HtmlHelp(nullptr, HelpFilePath, HH_HELP_CONTEXT, 4711);
+  auto *W = qobject_cast<THelpWindow *>(HtmlHelp(&Owner, HelpFilePath, HH_HELP_CONTEXT, 4711));
   ASSERT_NE(W, nullptr);
   EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
   struct {
@@ -139,27 +147,27 @@ TEST_F(HelpTest, ContextsMapToTheirPagesAndUnknownOnesToTheContents) {
   for (const auto &C : Cases)
     EXPECT_EQ(QFileInfo(W->PageOf(C.Context)).fileName(), QString::fromLatin1(C.Page)) << C.Context;
   // The Contents button goes back to the contents page.
-  HtmlHelp(nullptr, HelpFilePath, HH_HELP_CONTEXT, 1005);
+  HtmlHelp(&Owner, HelpFilePath, HH_HELP_CONTEXT, 1005);
   EXPECT_EQ(ShownPage(W), QStringLiteral("chart.html"));
   W->Contents->click();
   EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
   // HH_CLOSE_ALL closes it.
   QPointer<THelpWindow> Watch(W);
-  EXPECT_EQ(HtmlHelp(nullptr, HelpFilePath, HH_CLOSE_ALL, 0), nullptr);
+  EXPECT_EQ(HtmlHelp(&Owner, HelpFilePath, HH_CLOSE_ALL, 0), nullptr);
   EXPECT_TRUE(Watch.isNull());
 }
 
 TEST_F(HelpTest, AWindowTheUserClosedIsMadeAgain) {
-  THelpWindow *W = WinHelp(nullptr, HelpFilePath, HELP_HELPONHELP, 0);
+  auto *W = qobject_cast<THelpWindow *>(WinHelp(&Owner, HelpFilePath, HELP_HELPONHELP, 0));
   ASSERT_NE(W, nullptr);
   EXPECT_EQ(ShownPage(W), QStringLiteral("help.html"));
   QPointer<THelpWindow> Watch(W);
   W->close();
   ASSERT_TRUE(WaitFor([&] { return Watch.isNull(); }, 5000));
-  THelpWindow *Again = HtmlHelp(nullptr, HelpFilePath, HH_HELP_CONTEXT, 1005);
+  auto *Again = qobject_cast<THelpWindow *>(HtmlHelp(&Owner, HelpFilePath, HH_HELP_CONTEXT, 1005));
   ASSERT_NE(Again, nullptr);
   EXPECT_EQ(ShownPage(Again), QStringLiteral("chart.html"));
-  EXPECT_EQ(THelpViewer::Instance().Windows().size(), 1);
+  EXPECT_EQ(Viewer->Windows().size(), 1);
 }
 
 } // namespace

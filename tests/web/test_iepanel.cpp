@@ -169,6 +169,43 @@ TEST_F(IEPanelTest, BrowserThatQuitsIsForgottenAndMadeAnewAtTheNextPaint) {
   ASSERT_TRUE(WaitFor([&] { return Count(dsDone) == 1; }));
 }
 
+// A panel that knows whether it is inside its own paint.
+class TPaintWatchingPanel : public TIEPanel {
+public:
+  bool InPaint = false;
+
+protected:
+  void paintEvent(QPaintEvent *E) override {
+    InPaint = true;
+    TIEPanel::paintEvent(E);
+    InPaint = false;
+  }
+};
+
+TEST(IEPanelCreated, BrowserCreatedComesOnceAfterThePaintThatMadeTheBrowser) {
+  REQUIRE_WEB_ENGINE();
+  // A navigation from inside the paint would make the page's widgets while
+  // the window is painted (which crashes Qt's repaint on X11); the signal
+  // comes once that paint is over, with the browser there.
+  TPaintWatchingPanel Panel;
+  Panel.resize(200, 100);
+  int Told = 0;
+  bool ToldInPaint = false, BrowserThere = false;
+  QObject::connect(&Panel, &TIEPanel::BrowserCreated, [&] {
+    ++Told;
+    ToldInPaint = ToldInPaint || Panel.InPaint;
+    BrowserThere = Panel.Browser != nullptr;
+  });
+  Panel.show();
+  ASSERT_TRUE(WaitFor([&] { return Told > 0; }));
+  QTest::qWait(50);
+  Panel.repaint();
+  QTest::qWait(50);
+  EXPECT_EQ(Told, 1);
+  EXPECT_FALSE(ToldInPaint);
+  EXPECT_TRUE(BrowserThere);
+}
+
 // A panel whose engine cannot start.
 class TBrokenPanel : public TIEPanel {
 public:

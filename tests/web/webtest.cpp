@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -111,6 +112,18 @@ bool WaitForFirstFrame(QWebEngineView *View) {
                                      "() => { window.__framed = true; })); true"));
   if (!V.toBool()) return false;
   return WaitFor([&] { return RunScript(View, QStringLiteral("window.__framed")).toBool(); });
+}
+
+TMessageBoxWatcher::TMessageBoxWatcher(std::vector<std::string> &Texts) : FTexts(Texts) {
+  startTimer(20);
+}
+
+void TMessageBoxWatcher::timerEvent(QTimerEvent *) {
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (auto *Box = qobject_cast<QMessageBox *>(W); Box && Box->isVisible()) {
+      FTexts.push_back(Box->text().toStdString());
+      Box->close();
+    }
 }
 
 bool EngineWorks(QString *Why) {

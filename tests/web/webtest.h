@@ -3,13 +3,18 @@
 // page.
 #pragma once
 
+#include "pack/uwpacker.h"
+
 #include <QDir>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 class QWebEngineView;
 class QWidget;
@@ -40,5 +45,26 @@ QWidget *PageWidget(QWebEngineView *View);
 
 // Waits until the page has drawn at least one frame, so it answers the mouse.
 bool WaitForFirstFrame(QWebEngineView *View);
+
+// The pack creator's reports, kept in Texts in place of message boxes.
+class TKeptReports : public TPackReporter {
+public:
+  explicit TKeptReports(std::vector<std::string> &Texts) : FTexts(Texts) {}
+  void Report(const std::string &Text, const std::string &) override { FTexts.push_back(Text); }
+
+private:
+  std::vector<std::string> &FTexts;
+};
+
+// While it lives, every message box that opens (the program's own reports,
+// from the main window's commands) is closed, its text kept in Texts.
+class TMessageBoxWatcher : public QObject {
+public:
+  explicit TMessageBoxWatcher(std::vector<std::string> &Texts);
+
+private:
+  void timerEvent(QTimerEvent *) override;
+  std::vector<std::string> &FTexts;
+};
 
 } // namespace webtest
