@@ -4,6 +4,8 @@
 # pages, installed below /usr. docs/desktop.md tells what it holds.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cyclara)
+# All four numbers (CPack would take three).
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarnwell Software")
 set(CPACK_PACKAGE_CONTACT "Tarnwell Software <cyclara@tarnwell.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "biorhythm calculator")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh Debian machine, builds Cyclara and runs the
-# whole test suite: the normal build, then (with CI=true or --all) the same
-# tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the fuzz targets for a short run each.
+# whole test suite: the normal build, its installation and package, then
+# (with CI=true or --all) the same tests in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets for a short run each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 all=0
@@ -22,6 +22,9 @@ status=0
 echo "=== normal build ==="
 bash scripts/build.sh build
 run_ctest build || status=1
+# The installed tree and the .deb, from this build (with CI=true as root also
+# dpkg -i and back).
+bash scripts/check-install.sh build || status=1
 
 if [ "$all" = 1 ]; then
   echo "=== sanitizer build (ASan + UBSan) ==="
