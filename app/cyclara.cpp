@@ -5,8 +5,8 @@
 #include "app/uHTMLHelp.h"
 #include "app/ucmdline.h"
 #include "app/uformats.h"
-#include "app/umessage.h"
 #include "desktop/uappicon.h"
+#include "platform/ushell.h"
 #include "platform/usingleinstance.h"
 #include "web/wbpopup.h"
 

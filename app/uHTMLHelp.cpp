@@ -15,17 +15,17 @@ QString HelpFilePath;
 #endif
 
 QString HelpFilePathOf(const QString &ExecutablePath, const QString &HelpFolder) {
-  const QString HelpFile = QStringLiteral("cyclara.chm");
-  if (ExecutablePath.isEmpty()) return HelpFile;
+  const QString helpFile = QStringLiteral("cyclara.chm");
+  if (ExecutablePath.isEmpty()) return helpFile;
   // The platform's separator; '\' on Windows, '/' elsewhere.
-  const QString Path = QDir::toNativeSeparators(QFileInfo(ExecutablePath).absoluteFilePath());
-  const qsizetype Last = Path.lastIndexOf(QDir::separator());
-  if (Last < 0) return QString();
-  const QString Folder = Path.left(Last + 1);
-  if (HelpFolder.isEmpty()) return Folder + HelpFile;
+  const QString path = QDir::toNativeSeparators(QFileInfo(ExecutablePath).absoluteFilePath());
+  const qsizetype last = path.lastIndexOf(QDir::separator());
+  if (last < 0) return QString();
+  const QString folder = path.left(last + 1);
+  if (HelpFolder.isEmpty()) return folder + helpFile;
   // "/usr/bin/" with "../share/cyclara" gives "/usr/share/cyclara/".
-  return QDir::toNativeSeparators(QDir::cleanPath(Folder + HelpFolder)) + QDir::separator() +
-         HelpFile;
+  return QDir::toNativeSeparators(QDir::cleanPath(folder + HelpFolder)) + QDir::separator() +
+         helpFile;
 }
 
 QString InstalledHelpFolder() {

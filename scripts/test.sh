@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh Debian machine, builds Cyclara and runs the
-# whole test suite: the normal build, its installation and package, then
-# (with CI=true or --all) the same tests in a build with AddressSanitizer and
+# whole test suite: the layout check of the sources (clang-format), the normal
+# build with warnings as errors, its installation and package, then (with
+# CI=true or --all) the same tests in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets for a short run each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,11 @@ run_ctest() {
 }
 
 status=0
-echo "=== normal build ==="
-bash scripts/build.sh build
+echo "=== source layout (clang-format) ==="
+bash scripts/check-format.sh || status=1
+
+echo "=== normal build (warnings are errors) ==="
+bash scripts/build.sh build -DCYCLARA_WERROR=ON
 run_ctest build || status=1
 # The installed tree and the .deb, from this build (with CI=true as root also
 # dpkg -i and back).
@@ -28,7 +32,8 @@ bash scripts/check-install.sh build || status=1
 
 if [ "$all" = 1 ]; then
   echo "=== sanitizer build (ASan + UBSan) ==="
-  bash scripts/build.sh build-asan -DCYCLARA_SANITIZE=ON -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  bash scripts/build.sh build-asan -DCYCLARA_SANITIZE=ON -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCYCLARA_WERROR=ON
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest build-asan || status=1
 

@@ -4,9 +4,9 @@
 // quiet on standard error when they succeed, the application icon, and the
 // man pages against what the tools' help lists.
 #include "app/ucmdline.h"
-#include "common/run_process.h"
 #include "desktop/uappicon.h"
 #include "platform/usingleinstance.h"
+#include "tests/common/run_process.h"
 
 #include "cyclara_config.h"
 
@@ -20,36 +20,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string Quote(const std::string &Text) {
-  std::string quoted = "'";
-  for (const char c : Text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using TEnv = std::map<std::string, std::optional<std::string>>;
 
-// Runs the program Program of the build with Args; Env are env(1)'s words
-// before it ("-u", "DISPLAY", "XDG_RUNTIME_DIR=/tmp/x").
+// Runs the program Program of the build with Args, its environment changed
+// by Env.
 TProcessResult RunTool(const std::string &Program, const std::vector<std::string> &Args,
-                       const std::vector<std::string> &Env = {}) {
-  std::string command = "env";
-  for (const std::string &word : Env)
-    command += " " + Quote(word);
-  command += " " + Quote(std::string(CYCLARA_BIN_DIR) + "/" + Program);
-  for (const std::string &arg : Args)
-    command += " " + Quote(arg);
-  return RunProcess(command + " </dev/null");
+                       const TEnv &Env = {}) {
+  return RunProcess({std::string(CYCLARA_BIN_DIR) + "/" + Program, Args, Env, {}});
 }
 
 // No display of any kind, and no platform named.
-const std::vector<std::string> NoDisplay = {"-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY",
-                                            "-u", "QT_QPA_PLATFORM"};
+const TEnv NoDisplay = {{"DISPLAY", std::nullopt},
+                        {"WAYLAND_DISPLAY", std::nullopt},
+                        {"QT_QPA_PLATFORM", std::nullopt}};
 
-std::vector<std::string> Plus(std::vector<std::string> A, const std::vector<std::string> &B) {
+TEnv Plus(TEnv A, const TEnv &B) {
+  for (const auto &[name, value] : B)
+    A[name] = value;
+  return A;
+}
+
+std::vector<std::string> Append(std::vector<std::string> A, const std::vector<std::string> &B) {
   A.insert(A.end(), B.begin(), B.end());
   return A;
 }
@@ -104,11 +102,11 @@ protected:
     QFile::setPermissions(FDir.filePath("runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  std::vector<std::string> Folders() const {
-    return {"XDG_CONFIG_HOME=" + FDir.filePath("config").toStdString(),
-            "XDG_DATA_HOME=" + FDir.filePath("data").toStdString(),
-            "XDG_RUNTIME_DIR=" + FDir.filePath("runtime").toStdString(),
-            "TMPDIR=" + FDir.filePath("tmp").toStdString()};
+  TEnv Folders() const {
+    return {{"XDG_CONFIG_HOME", FDir.filePath("config").toStdString()},
+            {"XDG_DATA_HOME", FDir.filePath("data").toStdString()},
+            {"XDG_RUNTIME_DIR", FDir.filePath("runtime").toStdString()},
+            {"TMPDIR", FDir.filePath("tmp").toStdString()}};
   }
   // Every file and folder below Folder.
   QStringList Contents(const QString &Folder) const {
@@ -193,17 +191,17 @@ TEST(ToolsCommandLine, VersionAndHelpOnStandardOutput) {
 // picks a folder itself; cyclara-chart brings its own and takes it away.
 TEST_F(ProgramCommandLine, ChartToolThatSucceedsSaysNothingOnStandardError) {
   const std::string tmp = FDir.filePath("tmp").toStdString();
-  const std::vector<std::string> env = Plus(NoDisplay, {"-u", "XDG_RUNTIME_DIR", "TMPDIR=" + tmp});
+  const TEnv env = Plus(NoDisplay, {{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", tmp}});
   const std::vector<std::string> chart = {"--born", "13.01.1969", "--start", "04.03.2002"};
   for (const char *file : {"chart.png", "chart.jpg", "chart.bmp", "chart.svg", "chart.pdf"}) {
     const std::string out = FDir.filePath(file).toStdString();
     const TProcessResult r =
-        RunTool("cyclara-chart", Plus(Plus({"render"}, chart), {"--output", out}), env);
+        RunTool("cyclara-chart", Append(Append({"render"}, chart), {"--output", out}), env);
     EXPECT_EQ(r.Status, 0) << file << ": " << r.Err;
     EXPECT_EQ(r.Err, "") << file;
     EXPECT_TRUE(QFile::exists(QString::fromStdString(out))) << file;
   }
-  const TProcessResult table = RunTool("cyclara-chart", Plus({"table"}, chart), env);
+  const TProcessResult table = RunTool("cyclara-chart", Append({"table"}, chart), env);
   EXPECT_EQ(table.Status, 0);
   EXPECT_EQ(table.Err, "");
   // (cyclara-pack's own tests look at its standard error.)
