@@ -188,7 +188,8 @@ TEST(ToolsCommandLine, VersionAndHelpOnStandardOutput) {
 }
 
 // Without XDG_RUNTIME_DIR (a cron job, a container) Qt would warn that it
-// picks a folder itself; cyclara-chart brings its own and takes it away.
+// picks a folder itself; cyclara-chart brings its own and takes it away. The
+// commands that make no application object stay quiet as well.
 TEST_F(ProgramCommandLine, ChartToolThatSucceedsSaysNothingOnStandardError) {
   const std::string tmp = FDir.filePath("tmp").toStdString();
   const TEnv env = Plus(NoDisplay, {{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", tmp}});
@@ -201,9 +202,23 @@ TEST_F(ProgramCommandLine, ChartToolThatSucceedsSaysNothingOnStandardError) {
     EXPECT_EQ(r.Err, "") << file;
     EXPECT_TRUE(QFile::exists(QString::fromStdString(out))) << file;
   }
-  const TProcessResult table = RunTool("cyclara-chart", Append({"table"}, chart), env);
-  EXPECT_EQ(table.Status, 0);
-  EXPECT_EQ(table.Err, "");
+  // The commands that print, and the reports with every file they write.
+  const std::string page = FDir.filePath("report.html").toStdString();
+  const std::string calendar = FDir.filePath("critical.ics").toStdString();
+  const std::string compatPage = FDir.filePath("compat.html").toStdString();
+  const std::vector<std::string> printing[] = {
+      Append({"table"}, chart),
+      Append(Append({"report"}, chart), {"--output", page, "--ics", calendar}),
+      {"compat", "--born", "13.01.1969", "--partner", "14.05.1971", "--output", compatPage},
+  };
+  for (const std::vector<std::string> &args : printing) {
+    const TProcessResult r = RunTool("cyclara-chart", args, env);
+    EXPECT_EQ(r.Status, 0) << args[0] << ": " << r.Err;
+    EXPECT_NE(r.Out, "") << args[0];
+    EXPECT_EQ(r.Err, "") << args[0];
+  }
+  for (const std::string &file : {page, calendar, compatPage})
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file))) << file;
   // (cyclara-pack's own tests look at its standard error.)
   // The private runtime folders are gone again.
   EXPECT_EQ(Contents("tmp"), QStringList());
