@@ -15,11 +15,14 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Sensitivity, Intellectual, Intuitional, Aesthetic, Self-awareness and"
   "Spiritual) over a window of 10 to 60 days centred on a start date. It keeps"
   "a list of people and their birth dates, saves the chart as PNG, BMP, JPG,"
-  "SVG or PDF, copies and prints it."
+  "SVG or PDF, copies and prints it. Its reports show the critical, good and"
+  "bad days of the 30 days from the start date and the compatibility of two"
+  "birth dates, and it exports the critical days as an iCalendar file."
   ""
-  "The package also holds cyclara-chart, which prints the cycles as CSV and"
-  "draws the chart into a file without a display, and cyclara-pack, which packs"
-  "folders into the program's WMST archives and back.")
+  "The package also holds cyclara-chart, which prints the cycles and the"
+  "reports as CSV and draws the chart and writes the report pages into files"
+  "without a display, and cyclara-pack, which packs folders into the"
+  "program's WMST archives and back.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The programs without their debug information, which the build keeps.
 set(CPACK_STRIP_FILES ON)

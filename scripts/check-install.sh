@@ -3,12 +3,14 @@
 #  - `cmake --install` into a staging folder (DESTDIR) installs exactly the
 #    expected files: the three programs, the web viewer module, the desktop
 #    entry, the icons, the AppStream metadata and the man pages;
-#  - the programs answer --version from there, the desktop entry and the
+#  - the programs answer --version from there, cyclara-chart writes the same
+#    report pages there as in the build, the desktop entry and the
 #    metadata validate, each man page renders without a warning, the icons
 #    have their sizes, and the installed cyclara shows About with the module of
 #    its own installation (the end-to-end test on an X server of its own);
 #  - `cpack -G DEB` makes cyclara_<version>_<arch>.deb holding the same files,
-#    with its control fields, and its programs run from the unpacked package;
+#    with its control fields (Depends naming Qt, libical and the fonts), and
+#    its programs run from the unpacked package;
 #  - with CI=true as root, when no Cyclara is installed yet: the package is
 #    installed with dpkg, /usr/bin/cyclara answers and shows About, and the
 #    package is purged again.
@@ -67,6 +69,31 @@ check_versions() {
   done
 }
 
+# The report commands of cyclara-chart in the folder $1, which take their page
+# templates from the program itself: the same pages as the build's program,
+# a calendar, and nothing on standard error.
+check_reports() {
+  local out=$work/reports
+  rm -rf "$out" && mkdir -p "$out/build" "$out/installed"
+  local args=(--born 13.01.1969 --start 04.03.2002)
+  "$dir/bin/cyclara-chart" report "${args[@]}" --output "$out/build/report.html" >/dev/null
+  "$dir/bin/cyclara-chart" compat --born 13.01.1969 --partner 14.05.1971 \
+    --output "$out/build/compat.html" >/dev/null
+  if ! env -u DISPLAY -u WAYLAND_DISPLAY "$1/cyclara-chart" report "${args[@]}" \
+    --output "$out/installed/report.html" --ics "$out/installed/critical.ics" \
+    >/dev/null 2>"$work/err" || [ -s "$work/err" ] ||
+    ! env -u DISPLAY -u WAYLAND_DISPLAY "$1/cyclara-chart" compat --born 13.01.1969 \
+      --partner 14.05.1971 --output "$out/installed/compat.html" >/dev/null 2>>"$work/err" ||
+    [ -s "$work/err" ]; then
+    fail "$1/cyclara-chart report or compat failed or spoke on standard error: $(cat "$work/err")"
+  elif ! cmp -s "$out/build/report.html" "$out/installed/report.html" ||
+    ! cmp -s "$out/build/compat.html" "$out/installed/compat.html"; then
+    fail "$1/cyclara-chart writes other report pages than the build's"
+  elif ! grep -q '^BEGIN:VEVENT' "$out/installed/critical.ics"; then
+    fail "$1/cyclara-chart report --ics wrote no critical day"
+  fi
+}
+
 # The end-to-end test that opens About in the program $1: the web viewer
 # module must come from the program's own installation.
 check_about() {
@@ -93,6 +120,7 @@ if ! diff -u "$expected" "$work/staged" >"$work/diff"; then
 fi
 
 check_versions "$stage/usr/bin"
+check_reports "$stage/usr/bin"
 
 desktop=$stage/usr/share/applications/$app_id.desktop
 metainfo=$stage/usr/share/metainfo/$app_id.metainfo.xml
@@ -147,7 +175,12 @@ else
   [ -n "$(field Maintainer)" ] || fail "the package has no maintainer"
   [ "$(field Description | wc -l)" -gt 3 ] || fail "the package has no long description"
   depends=$(field Depends)
-  for d in libc6 libqt6core6 libqt6widgets6 libqt6webenginewidgets6 fonts-liberation; do
+  # The calendar library the build linked, by the name of the package that
+  # holds it (libical3, or libical3t64 where it was renamed for 64-bit time).
+  ical=$(ldd "$dir/bin/cyclara-chart" | awk '/libical\.so/ { print $3; exit }')
+  ical_package=$(dpkg -S "$(readlink -f "$ical")" 2>/dev/null | cut -d: -f1 | head -1)
+  [ -n "$ical_package" ] || fail "no package holds the libical of $dir/bin/cyclara-chart ($ical)"
+  for d in libc6 libqt6core6 libqt6widgets6 libqt6webenginewidgets6 $ical_package fonts-liberation; do
     [[ ", $depends," == *", $d"[\ ,]* ]] || fail "the package does not depend on $d: $depends"
   done
   echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB, Depends: $depends"
@@ -155,6 +188,7 @@ else
   root=$work/root
   dpkg-deb --extract "$deb" "$root"
   check_versions "$root/usr/bin"
+  check_reports "$root/usr/bin"
 
   if [ "${CI:-}" = "true" ] && [ "$(id -u)" -eq 0 ]; then
     if dpkg-query -W cyclara >/dev/null 2>&1 || [ -e /usr/bin/cyclara ]; then
@@ -167,6 +201,7 @@ else
         fail "dpkg -i $(basename "$deb") failed"
       }
       check_versions /usr/bin
+      check_reports /usr/bin
       check_about /usr/bin/cyclara
       dpkg --purge cyclara >/dev/null && installed_deb=0
       [ ! -e /usr/bin/cyclara ] || fail "dpkg --purge cyclara left /usr/bin/cyclara"
