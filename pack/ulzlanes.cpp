@@ -241,8 +241,9 @@ inline size_t LowestBit(uint64_t x) {
 // is 1, from three 8-byte compares (bytes 0..7, 8..15, and 16..17 as the top
 // of bytes 10..17). Shorter from load to result than the vector compares
 // below, but more instructions: the way for one or two lanes, whose items
-// wait on that result. (The lanes are built for x86 only: the first byte of
-// a load is its lowest.)
+// wait on that result. It reads the 18 bytes from a and from b that the
+// vector compares read, which FastLast keeps inside the block. (The lanes
+// are built for x86 only: the first byte of a load is its lowest.)
 inline size_t MatchLength18(const uint8_t *a, const uint8_t *b, uint64_t Invalid) {
   const uint64_t x0 = (Load64(a) ^ Load64(b)) | Invalid;
   const uint64_t x1 = Load64(a + 8) ^ Load64(b + 8);
