@@ -518,7 +518,9 @@ void TFMain::New1Click() {
 // Display Compatibility Report...: asks for the partner's birth date, then
 // shows the report.
 void TFMain::DisplayCompatibilityReport1Click() {
-  CompatibilityReportCommand({this, TUtils::TempFolder(), *FReporter}, *FSettings, DateBorn);
+  if (const std::optional<TPartner> partner = AskPartner(this, *FSettings, DateBorn))
+    ShowCompatibilityReport({this, TUtils::TempFolder(), *FReporter}, ToCalendar(DateBorn->date()),
+                            ToCalendar(partner->Born), partner->Name);
 }
 // Export Critical Days...: the critical days of the year from the start date,
 // on the visible cycles, into an iCalendar file.

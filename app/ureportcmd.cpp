@@ -29,8 +29,15 @@ TCycleSet VisibleCycles(const TMainBio &Bio) {
 
 namespace {
 
-TCalendarDate ToCalendar(const QDate &Date) {
-  return {Date.year(), Date.month(), Date.day()};
+// Writes Bytes to Path through a temporary file renamed into place, so a
+// failure leaves no partial file and an earlier one as it was; "" when it
+// worked, else the reason.
+QString WriteWhole(const QString &Path, std::string_view Bytes) {
+  QSaveFile file(Path);
+  const auto size = static_cast<qint64>(Bytes.size());
+  if (!file.open(QIODevice::WriteOnly) || file.write(Bytes.data(), size) != size || !file.commit())
+    return file.errorString();
+  return QString();
 }
 
 // Replaces the file at Path by Fill of its content; "" when it worked, else
@@ -40,14 +47,8 @@ QString FillInPlace(const QString &Path, const std::function<std::string(std::st
   if (!in.open(QIODevice::ReadOnly)) return "cannot read " + Path + ": " + in.errorString();
   const QByteArray text = in.readAll();
   in.close();
-  const std::string page = Fill(std::string_view(text.constData(), text.size()));
-  QSaveFile out(Path);
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(page.data(), static_cast<qint64>(page.size())) !=
-          static_cast<qint64>(page.size()) ||
-      !out.commit())
-    return "cannot write " + Path + ": " + out.errorString();
-  return QString();
+  const QString error = WriteWhole(Path, Fill(std::string_view(text.constData(), text.size())));
+  return error.isEmpty() ? error : "cannot write " + Path + ": " + error;
 }
 
 } // namespace
@@ -94,16 +95,14 @@ QWidget *ShowCompatibilityReport(const TReportPlace &Place, const TCalendarDate 
       CompatibilityReportCaption);
 }
 
-void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings,
-                                const QDateEdit *Born) {
-  TFCompat dialog(Place.Owner, Settings);
+std::optional<TPartner> AskPartner(QWidget *Owner, TRegData &Settings, const QDateEdit *Born) {
+  TFCompat dialog(Owner, Settings);
   dialog.DatePartner->setDateRange(Born->minimumDate(), Born->maximumDate());
   dialog.SetPartnerDate(
       StoredFieldDate(Settings.ReadInt(PartnerSetting), Born->date(), dialog.DatePartner));
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   Settings.WriteInt(PartnerSetting, StoredDayNumber(dialog.PartnerDate()));
-  ShowCompatibilityReport(Place, ToCalendar(Born->date()), ToCalendar(dialog.PartnerDate()),
-                          dialog.PartnerName);
+  return TPartner{dialog.PartnerDate(), dialog.PartnerName};
 }
 
 QString ExportCriticalDays(const QString &Path, const TCalendarDate &Born,
@@ -115,13 +114,7 @@ QString ExportCriticalDays(const QString &Path, const TCalendarDate &Born,
   } catch (const std::exception &e) {
     return QString::fromStdString(e.what());
   }
-  QSaveFile file(Path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()) ||
-      !file.commit())
-    return file.errorString();
-  return QString();
+  return WriteWhole(Path, text);
 }
 
 void ExportCriticalDaysCommand(QWidget *Owner, const TCalendarDate &Born,

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,14 +60,21 @@ TCycleSet VisibleCycles(const TMainBio &Bio);
 // day number like "LBorn".
 inline constexpr const char *PartnerSetting = "LPartner";
 
-// Display Compatibility Report...: the dialog "Compatibility Report
-// Settings" asks for the partner's birth date, starting from the one of the
-// last report ("LPartner"; the date of Born, the main window's birth date
-// field, when there is none or the field could not hold it). The partner's
-// field takes the dates Born takes. Ok stores the date and shows the report
-// (ShowCompatibilityReport); Cancel shows nothing.
-void CompatibilityReportCommand(const TReportPlace &Place, TRegData &Settings,
-                                const QDateEdit *Born);
+// The partner of a compatibility report: the birth date, and the name when
+// it was taken from the Birth Date Manager's list ("" otherwise).
+struct TPartner {
+  QDate Born;
+  QString Name;
+};
+
+// The first half of Display Compatibility Report...: the dialog
+// "Compatibility Report Settings" asks for the partner's birth date, starting
+// from the one of the last report ("LPartner"; the date of Born, the main
+// window's birth date field, when there is none or the field could not hold
+// it). The partner's field takes the dates Born takes. Ok stores the date and
+// gives the partner; Cancel stores and gives nothing. The report itself is
+// ShowCompatibilityReport.
+std::optional<TPartner> AskPartner(QWidget *Owner, TRegData &Settings, const QDateEdit *Born);
 
 // Writes the critical days of the CalendarExportDays days from Start for a
 // birth on Born, rated on Cycles, as an iCalendar file at Path. The file is

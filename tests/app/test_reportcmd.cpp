@@ -13,6 +13,7 @@
 #include "reports/urules.h"
 #include "settings_fixture.h"
 #include "tests/common/unwritable_folder.h"
+#include "web/upackui.h"
 
 #include <libical/ical.h>
 
@@ -26,6 +27,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -142,20 +145,22 @@ TEST_F(ReportCommands, CancelAndEscapeShowNothingAndStoreNothing) {
 }
 
 TEST_F(ReportCommands, OkRemembersThePartnersDateAsADayNumber) {
+  // The dialog's half of the command (the page window is the web viewer's,
+  // tested with the real engine in tests/web/test_reportwin.cpp); Return in
+  // the date field is Ok.
   auto w = Create();
-  EXPECT_TRUE(OnCompatDialog(*w, [&](TFCompat *d) {
-    TypeDate(d->DatePartner, "14051971");
-    EXPECT_EQ(d->PartnerDate(), QDate(1971, 5, 14));
-    QTest::mouseClick(d->Button1, Qt::LeftButton);
-  }));
-  // Ok shows the report in a window of its own, with a folder of its own
-  // until the window closes.
-  QWidget *report = nullptr;
-  EXPECT_TRUE(
-      QTest::qWaitFor([&] { return (report = WindowCaptioned(CompatibilityReportCaption)); }));
-  EXPECT_EQ(ReportFolders().size(), 1);
-  if (report) report->close();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ReportFolders().isEmpty(); }));
+  std::optional<TPartner> partner;
+  EXPECT_TRUE(WithModal([&] { partner = AskPartner(w.get(), w->Settings(), w->DateBorn); },
+                        [&](QWidget *m) {
+                          auto *d = qobject_cast<TFCompat *>(m);
+                          ASSERT_NE(d, nullptr);
+                          TypeDate(d->DatePartner, "14051971");
+                          QTest::keyClick(d->DatePartner, Qt::Key_Return);
+                          EXPECT_FALSE(d->isVisible());
+                        }));
+  ASSERT_TRUE(partner);
+  EXPECT_EQ(partner->Born, QDate(1971, 5, 14));
+  EXPECT_EQ(partner->Name, "");
   EXPECT_TRUE(ReadFile().contains("LPartner=" + QByteArray::number(EncodeDayNumber(1971, 5, 14))))
       << ReadFile().constData();
 
@@ -237,6 +242,29 @@ TEST_F(ReportCommands, AStoredPartnerThatIsNoDateFallsBackToTheBirthDate) {
               QByteArray(stored) == "LPartner=731278" ? QDate(2002, 3, 4) : QDate(1969, 1, 13))
         << stored;
   }
+}
+
+TEST_F(ReportCommands, APageThatCannotBeMadeIsReportedAndLeavesNoFolder) {
+  auto w = Create();
+  TMessageBoxReporter reporter(w.get());
+  bool filled = false;
+  QWidget *shown = nullptr;
+  const QString message = MessageOf([&] {
+    shown = ShowFilledReport(
+        {w.get(), FTemp.path(), reporter}, "report\\nosuch.html",
+        [&](std::string_view) {
+          filled = true;
+          return std::string();
+        },
+        ReportCaption);
+  });
+  EXPECT_EQ(shown, nullptr);
+  EXPECT_FALSE(filled);
+  EXPECT_TRUE(message.startsWith("The report could not be made:\ncannot read "))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains("nosuch.html")) << message.toStdString();
+  EXPECT_TRUE(ReportFolders().isEmpty());
+  EXPECT_EQ(WindowCaptioned(ReportCaption), nullptr);
 }
 
 // ---------------------------------------------------------------------------
