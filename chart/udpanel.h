@@ -155,7 +155,7 @@ public:
   // that ratio (TStandartPanel); a null image while the screen image itself
   // is what is shown (at a ratio of 1, before the first such paint, and from
   // a drawing straight onto the screen image until the next paint).
-  const QImage &HiDpiScreenImage() const { return FHiDpiShown ? FHiDpiScreen : FNoImage; }
+  const QImage &HiDpiScreenImage() const { return FScreenDrawnOn ? FNoImage : FHiDpiScreen; }
 
 protected:
   // Moves the world window by the drag from (AX, AY) to (X, Y) and repaints.
@@ -166,6 +166,11 @@ protected:
   // image's device pixel ratio, until the next paint or drawing on the
   // screen image; a null image shows the screen image.
   void SetHiDpiScreen(QImage Image);
+  // Whether Paint() hands over pictures at the screen's ratio (SetHiDpiScreen):
+  // then a paint event on such a screen without a current one paints afresh.
+  virtual bool PaintsAtDeviceRatio() const { return false; }
+  // Something was drawn straight onto the screen image: show that one.
+  void ScreenDrawnOn() { FScreenDrawnOn = true; }
 
   void paintEvent(QPaintEvent *Event) override;
   void resizeEvent(QResizeEvent *Event) override;
@@ -211,7 +216,7 @@ private:
   QImage FScreen;
   TCanvas FScreenCanvas;
   QImage FHiDpiScreen;
-  bool FHiDpiShown = false;
+  bool FScreenDrawnOn = false;
   const QImage FNoImage;
   bool FInPaintEvent = false;
 };

@@ -111,7 +111,7 @@ TEST(HiDpiScreen, AtDevicePixelRatioTwoTheScreenShowsThePictureAtTwo) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart.Host));
   if (chart.Panel().devicePixelRatioF() != 2.0)
     GTEST_SKIP() << "needs a device pixel ratio of 2 (QT_SCALE_FACTOR=2)";
-  chart.Panel().Redraw();
+  // Painted before it was shown, and by the paint events since.
   const QImage shown = chart.Panel().HiDpiScreenImage();
   ASSERT_EQ(shown.size(), QSize(1280, 768));
   EXPECT_EQ(shown, chart.Panel().PictureAt(2));
