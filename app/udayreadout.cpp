@@ -75,22 +75,29 @@ TChartToolTips::TChartToolTips(TStdPanel *Panel, std::function<TState()> Current
   if (Panel) Panel->installEventFilter(this);
 }
 
+TStdPanel *TChartToolTips::Panel() const {
+  return qobject_cast<TStdPanel *>(FPanel.data());
+}
+
 QString TChartToolTips::TextAt(int X) const {
-  if (!FPanel || !FCurrent) return QString();
+  TStdPanel *panel = Panel();
+  if (!panel || !FCurrent) return QString();
   const TState state = FCurrent();
-  const std::optional<TCalendarDate> day = ChartDayAt(*FPanel, state.Request, X);
+  const std::optional<TCalendarDate> day = ChartDayAt(*panel, state.Request, X);
   if (!day) return QString();
   return DayReadout(state.Request.Birth, *day, state.Shown);
 }
 
 bool TChartToolTips::eventFilter(QObject *Watched, QEvent *Event) {
-  if (Watched == FPanel && Event->type() == QEvent::ToolTip) {
+  if (Event->type() == QEvent::ToolTip && Watched == FPanel.data()) {
+    TStdPanel *panel = Panel();
+    if (!panel) return false;
     auto *help = static_cast<QHelpEvent *>(Event);
     const QString text = TextAt(help->pos().x());
     if (text.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), text, FPanel);
+      QToolTip::showText(help->globalPos(), text, panel);
     return true;
   }
   return QObject::eventFilter(Watched, Event);

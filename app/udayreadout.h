@@ -60,6 +60,9 @@ protected:
   bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-  QPointer<TStdPanel> FPanel;
+  // The panel; it is looked at as a TStdPanel only while it is one (events
+  // also arrive while its destructor runs, when it is a plain QWidget).
+  TStdPanel *Panel() const;
+  QPointer<QObject> FPanel;
   std::function<TState()> FCurrent;
 };
