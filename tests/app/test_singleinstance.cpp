@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -79,16 +80,15 @@ TEST_F(SingleInstance, TheSocketIsTheOwnersAndGoesWithTheFirstInstance) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
   EXPECT_FALSE(QFileInfo::exists(Name()));
-  // An instance whose socket file was replaced (by a later one that found it
-  // unanswered) leaves the new one alone.
+  // An instance whose socket file was replaced since (by a program that
+  // took no lock) leaves the new one alone.
   auto old = std::make_unique<TSingleInstance>(Name());
   ASSERT_TRUE(old->Claim());
   ASSERT_TRUE(QFile::remove(Name()));
-  TSingleInstance later(Name());
-  ASSERT_TRUE(later.Claim());
+  QLocalServer other;
+  ASSERT_TRUE(other.listen(Name()));
   old.reset();
   EXPECT_TRUE(QFileInfo::exists(Name()));
-  EXPECT_FALSE(ClaimElsewhere());
 }
 #endif
 
