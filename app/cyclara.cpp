@@ -3,13 +3,32 @@
 #include "app/main.h"
 #include "app/uHTMLHelp.h"
 #include "app/uformats.h"
+#include "app/umaintenance.h"
 #include "app/umessage.h"
 #include "platform/usingleinstance.h"
+#include "platform/utempfolder.h"
+#include "web/uprivdir.h"
 #include "web/wbpopup.h"
 
 #include <QApplication>
 
+namespace {
+
+// Every kind of folder the program makes in the temporary folder, by the
+// beginning of its name: About's pages, the help pages, Test Run's folder and
+// the web engine's folder for a file dragged out of a page (Qt's default
+// temporary folder name, the application's name and "-"). A kind of folder
+// added to the program is added here too.
+QStringList PrivateFolderPrefixes() {
+  return {AboutFolderPrefix, HelpFolderPrefix, TestRunFolderPrefix,
+          QCoreApplication::applicationName() + QLatin1Char('-')};
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+  // Before anything asks for a temporary or runtime folder.
+  SettleTempFolder();
   // No web engine here: the web viewer module, which links it, is loaded at
   // the first page shown (web/uwebmodule.h).
   QApplication app(argc, argv);
@@ -22,6 +41,9 @@ int main(int argc, char **argv) {
     ShowMessage(nullptr, "You already have Cyclara running!");
     return 0;
   }
+  // No other instance of this user runs now: what a program that was killed
+  // or crashed left in the temporary folder goes.
+  if (instance.HoldsGuard()) RemoveLeftoverFolders(TempFolderPath(), PrivateFolderPrefixes());
 
   TBrowserMouseHook browserMouseHook;
   TFMain window;

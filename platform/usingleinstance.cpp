@@ -1,5 +1,7 @@
 #include "platform/usingleinstance.h"
 
+#include "platform/utempfolder.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
@@ -55,7 +57,7 @@ QString TSingleInstance::LockName() const {
   if (FName.isEmpty()) return QString();
 #ifdef Q_OS_WIN
   // A pipe's name is no path; the user's temporary folder is the user's own.
-  return QDir(QDir::tempPath()).filePath(FName + QStringLiteral(".lock"));
+  return QDir(TempFolderPath()).filePath(FName + QStringLiteral(".lock"));
 #else
   return FName + QStringLiteral(".lock");
 #endif

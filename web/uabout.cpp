@@ -21,8 +21,8 @@ void ShowAbout(const QString &TempFolder, const QString &Version, TPackReporter 
   // one there is nothing to show. A failed unpack is reported by the pack
   // creator; the window still opens and shows the engine's page for the
   // missing file.
-  const QString Folder = UnpackIntoPrivateFolder(TempFolder, QStringLiteral("tmpbio"),
-                                                 QStringLiteral("bioabout"), Reporter);
+  const QString Folder =
+      UnpackIntoPrivateFolder(TempFolder, AboutFolderPrefix, QStringLiteral("bioabout"), Reporter);
   if (Folder.isEmpty()) return;
   if (OnFolder) OnFolder(Folder);
   // A window without owner, 550 x 380, centred, with only a close box and no
