@@ -1,7 +1,7 @@
 #include "app/faddperson.h"
 
 #include "app/udatefield.h"
-#include "app/ufonts.h"
+#include "platform/ushell.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -42,7 +42,7 @@ TFAddPerson::TFAddPerson(QWidget *Owner, const QDate &Born)
                          Qt::WindowCloseButtonHint) {
   setObjectName("FAddPerson");
   setWindowTitle("Add new person");
-  setFont(ShellFont(11));
+  setFont(ShellFont());
   setFixedSize(ClientWidth, ClientHeight);
   setModal(true);
 

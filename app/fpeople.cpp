@@ -1,11 +1,10 @@
 #include "app/fpeople.h"
 
 #include "app/faddperson.h"
-#include "app/ufonts.h"
 #include "app/uformats.h"
-#include "app/umessage.h"
 #include "app/uregdata.h"
 #include "people/uexchange.h"
+#include "platform/ushell.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -93,7 +92,7 @@ TFPeople::TFPeople(QWidget *Owner, TPeopleStore &Store, TRegData &Settings,
       FStore(Store), FSettings(Settings), FNewPersonDate(NewPersonDate) {
   setObjectName("FPeople");
   setWindowTitle("Birth Date Manager");
-  setFont(ShellFont(11));
+  setFont(ShellFont());
   setModal(true);
   setSizeGripEnabled(true);
   setMinimumSize(MinimumWidth, MinimumHeight);

@@ -1,7 +1,7 @@
 #include "app/fprintpreview.h"
 
-#include "app/umessage.h"
 #include "chart/uexport.h"
+#include "platform/ushell.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,6 +17,7 @@ TFPrintPreview::TFPrintPreview(QPrinter &Printer, TStandartPanel &Chart, const Q
       FBlackAndWhite(BlackAndWhite) {
   setObjectName("FPrintPreview");
   setWindowTitle("Print Preview");
+  setFont(ShellFont());
   // A window of its own with the usual title-bar buttons, not a small dialog.
   setWindowFlags(Qt::Window);
 

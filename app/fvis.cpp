@@ -1,7 +1,6 @@
 #include "app/fvis.h"
 
-#include "app/ufonts.h"
-#include "app/umessage.h"
+#include "platform/ushell.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -21,7 +20,7 @@ Tbvis::Tbvis(QWidget *Owner)
                          Qt::WindowStaysOnTopHint) {
   setObjectName("bvis");
   setWindowTitle("Choose visible biorhythms");
-  setFont(ShellFont(11));
+  setFont(ShellFont());
   setFixedSize(ClientWidth, ClientHeight);
   setModal(true);
 

@@ -5,10 +5,7 @@
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
 #include "app/udatefield.h"
-#include "app/ufonts.h"
 #include "app/uformats.h"
-#include "app/umaintenance.h"
-#include "app/umessage.h"
 #include "app/uregdata.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
@@ -16,6 +13,8 @@
 #include "bio/udate.h"
 #include "chart/uexport.h"
 #include "chart/uspanel.h"
+#include "maintenance/umaintenance.h"
+#include "platform/ushell.h"
 #include "web/uabout.h"
 #include "web/uhelpviewer.h"
 #include "web/upackui.h"
@@ -48,9 +47,9 @@ const char *const HomePageAddress = "https://cyclara.tarnwell.example/";
 
 namespace {
 
-constexpr int MainHelpContext = 1000;
-constexpr int PanelHelpContext = 1005;
 const QDate DefaultBirthDate(1969, 1, 13);
+constexpr int32_t DefaultWidth = 640;
+constexpr int32_t DefaultHeight = 480;
 
 TCalendarDate ToCalendar(const QDate &Date) {
   return {Date.year(), Date.month(), Date.day()};
@@ -93,11 +92,6 @@ QString PicturesFolder() {
 
 } // namespace
 
-TChartRequest ChartRequestFor(const QDate &Born, const QDate &Start, int32_t Period) {
-  const TCalendarDate start = ToCalendar(Start);
-  return {ToCalendar(Born), WindowStartDate(start, Period), Period, start};
-}
-
 QString ProgramVersionText() {
   // The build's version, filled up to four numbers.
   QStringList parts = QString(CYCLARA_VERSION).split('.', Qt::SkipEmptyParts);
@@ -109,14 +103,6 @@ QString ProgramVersionText() {
   return numbers.join('.');
 }
 
-int HelpContextOf(const QWidget *Widget) {
-  for (const QWidget *w = Widget; w; w = w->parentWidget()) {
-    const QVariant context = w->property("HelpContext");
-    if (context.isValid() && context.toInt() != 0) return context.toInt();
-  }
-  return 0;
-}
-
 TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
     : QMainWindow(Parent), FSettings(std::move(Settings)),
       FReporter(std::make_unique<TMessageBoxReporter>(this)) {
@@ -124,8 +110,8 @@ TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
   // The help calls of this window and of every window below it.
   FHelp = new THelpViewer(*FReporter, QString(), this);
   setWindowTitle(ApplicationTitle);
-  setFont(ShellFont(11));
-  setProperty("HelpContext", MainHelpContext);
+  setFont(ShellFont());
+  SetHelpContext(this, THelpContext::Main);
   BuildControls();
   BuildMenus();
   FormCreate();
@@ -150,7 +136,7 @@ void TFMain::BuildControls() {
   Panel2 = MakePanel(client, "Panel2");
   Panel1 = MakePanel(client, "Panel1");
   Panel1->setFixedHeight(BottomBarHeight);
-  Panel1->setProperty("HelpContext", PanelHelpContext);
+  SetHelpContext(Panel1, THelpContext::Chart);
   Panel2->installEventFilter(this);
   layout->addWidget(Panel2, 1);
   layout->addWidget(Panel1);
@@ -275,7 +261,7 @@ void TFMain::BuildMenus() {
   HowToUseHelp1 = item(Help1, "HowToUseHelp1", "How To Use Help", &TFMain::HowToUseHelp1Click);
   BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding",
                                 &TFMain::BiorythmUnderstanging1Click);
-  BiorythmUnderstanging1->setProperty("HelpContext", MainHelpContext);
+  SetHelpContext(BiorythmUnderstanging1, THelpContext::Main);
   Help1->addSeparator();
   VisitHomepage1 = item(Help1, "VisitHomepage1", "Visit Homepage", &TFMain::VisitHomepage1Click);
   Help1->addSeparator();
@@ -328,7 +314,19 @@ void TFMain::FormCreate() {
   // repaint off screen.
 
   if (!FSettings) FSettings = std::make_unique<TRegData>();
+  ReadSettings();
+  DateStart->setDate(QDate::currentDate());
 
+  FBio = std::make_unique<TMainBio>(Panel2);
+  // F1 over the chart: the topic of the chart, as over the bottom bar.
+  SetHelpContext(FBio->Panel(), THelpContext::Chart);
+
+  UpdateChart();
+}
+
+// The birth date and the window's place and size, in this order, each with
+// its default when missing or unusable.
+void TFMain::ReadSettings() {
   const int32_t born = FSettings->ReadInt("LBorn");
   QDate birth = DefaultBirthDate;
   if (born > 0) {
@@ -341,7 +339,6 @@ void TFMain::FormCreate() {
       birth = decoded;
   }
   DateBorn->setDate(birth);
-  DateStart->setDate(QDate::currentDate());
 
   // Window systems hold coordinates and sizes in 16 bits (X11): a value
   // beyond that, edited by hand, would leave the window unmappable and
@@ -355,25 +352,31 @@ void TFMain::FormCreate() {
   int32_t w = FSettings->ReadInt("XW");
   int32_t h = FSettings->ReadInt("YW");
   if (w < 0 || h < 0 || outside(w) || outside(h)) {
-    w = 640;
-    h = 480;
+    w = DefaultWidth;
+    h = DefaultHeight;
   }
   resize(w, h);
+}
 
-  FBio = std::make_unique<TMainBio>(Panel2);
-
-  UpdateChart();
+// What ReadSettings reads, in the same order.
+void TFMain::WriteSettings() {
+  const QDate born = DateBorn->date();
+  FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
+  FSettings->WriteInt("XPos", x());
+  FSettings->WriteInt("YPos", y());
+  FSettings->WriteInt("XW", width());
+  FSettings->WriteInt("YW", height());
 }
 
 TChartRequest TFMain::CurrentChartRequest() const {
-  return ChartRequestFor(DateBorn->date(), DateStart->date(), UpDownPeriod->Position());
+  return ChartRequestFor(ToCalendar(DateBorn->date()), ToCalendar(DateStart->date()),
+                         UpDownPeriod->Position());
 }
 
 void TFMain::UpdateChart() {
-  const TChartRequest r = CurrentChartRequest();
-  FBio->Recalculate(r.Birth.Year, r.Birth.Month, r.Birth.Day, r.Start.Year, r.Start.Month,
-                    r.Start.Day, r.Period, r.Mark.Year, r.Mark.Month, r.Mark.Day);
-  emit ChartUpdated(r);
+  const TChartRequest request = CurrentChartRequest();
+  FBio->Recalculate(request);
+  emit ChartUpdated(request);
 }
 
 void TFMain::ShowAndRaise() {
@@ -544,11 +547,12 @@ void TFMain::HowToUseHelp1Click() {
 }
 // Biorhythm Understanding: the help topic of context 1000.
 void TFMain::BiorythmUnderstanging1Click() {
-  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, MainHelpContext);
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, HelpContextNumber(THelpContext::Main));
 }
 // F1: the help topic of Context (1000 when it is 0).
 void TFMain::FormHelp(int Context) {
-  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT, Context != 0 ? Context : MainHelpContext);
+  HtmlHelp(this, HelpFilePath, HH_HELP_CONTEXT,
+           Context != 0 ? Context : HelpContextNumber(THelpContext::Main));
 }
 
 // About: the About window.
@@ -576,10 +580,5 @@ void TFMain::closeEvent(QCloseEvent *Event) {
 
 void TFMain::FormClose() {
   HtmlHelp(this, HelpFilePath, HH_CLOSE_ALL, 0);
-  const QDate born = DateBorn->date();
-  FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
-  FSettings->WriteInt("XPos", x());
-  FSettings->WriteInt("YPos", y());
-  FSettings->WriteInt("XW", width());
-  FSettings->WriteInt("YW", height());
+  WriteSettings();
 }

@@ -5,10 +5,12 @@
 // per-user settings when it is created and writes them when it closes.
 #include "app/udatefield.h"
 #include "app/uregdata.h"
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
+#include "platform/uhelpcontext.h"
 
 #include <QDate>
 #include <QMainWindow>
+#include <QMetaType>
 
 #include <memory>
 
@@ -26,21 +28,8 @@ class TMainBio;
 class TMessageBoxReporter;
 class TUpDown;
 
-// What one recalculation of the chart is given: the birth date, the window's
-// first day, the number of days and the highlighted day.
-struct TChartRequest {
-  TCalendarDate Birth;
-  TCalendarDate Start;
-  int32_t Period;
-  TCalendarDate Mark;
-  bool operator==(const TChartRequest &) const = default;
-};
-
+// ChartUpdated hands requests on through queued connections and QSignalSpy.
 Q_DECLARE_METATYPE(TChartRequest)
-
-// The recalculation for a birth date, a start date and a period: the window
-// starts half the period before the start date, which it highlights.
-TChartRequest ChartRequestFor(const QDate &Born, const QDate &Start, int32_t Period);
 
 // The program's version, four numbers joined by '.', e.g. "1.0.0.0".
 QString ProgramVersionText();
@@ -137,8 +126,8 @@ public slots:
   void About1Click();
   void CreateHelp1Click();
   void TestRun1Click();
-  // F1: Context is the help context of the control that has the focus (the
-  // nearest one set on it or a parent), 0 when none is.
+  // F1: Context is the help context of the control that has the focus
+  // (HelpContextOf), 0 when none is.
   void FormHelp(int Context);
 
 protected:
@@ -151,6 +140,9 @@ private:
   void PrepareInteraction();
   void FormCreate();
   void FormClose();
+  // The per-user settings: read once by FormCreate, written once by FormClose.
+  void ReadSettings();
+  void WriteSettings();
   void MoveStartDate(int Days);
   void HelpRequested();
 
@@ -163,7 +155,3 @@ private:
   QFileDialog *sd1 = nullptr;
   bool FInteractionPrepared = false;
 };
-
-// The help context of a widget: its "HelpContext" property, or the nearest
-// parent's; 0 when none has one.
-int HelpContextOf(const QWidget *Widget);

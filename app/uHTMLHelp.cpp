@@ -9,13 +9,13 @@
 QString HelpFilePath;
 
 QString HelpFilePathOf(const QString &ExecutablePath) {
-  const QString HelpFile = QStringLiteral("cyclara.chm");
-  if (ExecutablePath.isEmpty()) return HelpFile;
+  const QString helpFile = QStringLiteral("cyclara.chm");
+  if (ExecutablePath.isEmpty()) return helpFile;
   // The platform's separator; '\' on Windows, '/' elsewhere.
-  const QString Path = QDir::toNativeSeparators(QFileInfo(ExecutablePath).absoluteFilePath());
-  const qsizetype Last = Path.lastIndexOf(QDir::separator());
-  if (Last < 0) return QString();
-  return Path.left(Last + 1) + HelpFile;
+  const QString path = QDir::toNativeSeparators(QFileInfo(ExecutablePath).absoluteFilePath());
+  const qsizetype last = path.lastIndexOf(QDir::separator());
+  if (last < 0) return QString();
+  return path.left(last + 1) + helpFile;
 }
 
 void SetHelpFilePath() {

@@ -1,5 +1,7 @@
 #include "app/uformats.h"
 
+#include "platform/ushell.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 

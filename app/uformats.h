@@ -13,8 +13,6 @@ struct TFormatSettings {
   static constexpr char TimeSeparator = ':';
 };
 
-// The program's title: the name of its taskbar entry and of its windows.
-inline constexpr const char *ApplicationTitle = "Cyclara";
 // The maker, the first part of the program's settings and data folders.
 inline constexpr const char *OrganizationName = "Tarnwell";
 

@@ -28,8 +28,8 @@ std::unique_ptr<TStdPanel> MakePanel() {
   panel->SetX1(60);
   panel->SetY0(-14);
   panel->SetY1(12);
-  const int32_t styles[7] = {msCircle, msDiagCross, msSquare, msDiamond, msCircleCross,
-                             msTriangleUp, msFilledSquare};
+  const int32_t styles[7] = {msCircle,      msDiagCross,  msSquare,      msDiamond,
+                             msCircleCross, msTriangleUp, msFilledSquare};
   for (int k = 0; k < 7; ++k) {
     auto *line = new TLine(panel.get());
     line->SetLineColor(RGBColor(40 * k, 200 - 25 * k, 120));
@@ -51,8 +51,8 @@ void BM_FullPaint(benchmark::State &state) {
     panel->Redraw();
     benchmark::DoNotOptimize(panel->ScreenImage().constBits()); // painting finished
   }
-  state.counters["Mpx/s"] = benchmark::Counter(double(W) * H * state.iterations() / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["Mpx/s"] =
+      benchmark::Counter(double(W) * H * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
@@ -66,8 +66,8 @@ void BM_Floor(benchmark::State &state) {
     out.CopyToCanvas({0, 0, W, H}, panel->Canvas(), 0, 0);
     benchmark::DoNotOptimize(panel->ScreenImage().constBits());
   }
-  state.counters["Mpx/s"] = benchmark::Counter(double(W) * H * state.iterations() / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["Mpx/s"] =
+      benchmark::Counter(double(W) * H * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 

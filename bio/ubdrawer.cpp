@@ -231,8 +231,6 @@ constexpr TCurveSetting CurveSettings[CycleCount] = {
     {0x800000, msFilledSquare, false},  // Spiritual: navy
 };
 
-constexpr int PanelHelpContext = 1005;
-
 } // namespace
 
 TMainBio::TMainBio(QWidget *HostPanel) {
@@ -255,7 +253,6 @@ TMainBio::TMainBio(QWidget *HostPanel) {
     panel->setGeometry(HostPanel->contentsRect());
     panel->show();
   }
-  panel->setProperty("HelpContext", PanelHelpContext);
   // Only stored; nothing is painted yet.
   panel->SetX0(0);
   panel->SetY0(-14);
@@ -304,4 +301,10 @@ void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthD
 
   FPanel->SetX1(Period); // one world unit a day; X0 0, Y0 -14, Y1 12 stay
   FPanel->Redraw();
+}
+
+void TMainBio::Recalculate(const TChartRequest &Request) {
+  Recalculate(Request.Birth.Year, Request.Birth.Month, Request.Birth.Day, Request.Start.Year,
+              Request.Start.Month, Request.Start.Day, Request.Period, Request.Mark.Year,
+              Request.Mark.Month, Request.Mark.Day);
 }

@@ -4,6 +4,7 @@
 // Seven cycles, each a sine wave of amplitude 10 whose phase is the age in
 // days; the curve drawer TBioLineDrawer carries the sampling as its
 // CycleValue and Sample.
+#include "bio/uchartrequest.h"
 #include "chart/uline.h"
 #include "chart/uotherpanels.h"
 #include "chart/upoints.h"
@@ -148,6 +149,9 @@ public:
   void Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthDay, int32_t StartYear,
                    int32_t StartMonth, int32_t StartDay, int32_t Period, int32_t MarkYear,
                    int32_t MarkMonth, int32_t MarkDay);
+  // The same for one request (ChartRequestFor): every caller that builds a
+  // chart from dates and a period goes through here.
+  void Recalculate(const TChartRequest &Request);
 
   // The plot panel; none once its host widget has destroyed it.
   TStdPanel *Panel() const { return FPanel.data(); }

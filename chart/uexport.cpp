@@ -3,6 +3,7 @@
 #include "chart/uoutput_canvas.h"
 #include "chart/uoutput_painter.h"
 #include "platform/tstream.h"
+#include "platform/ushell.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +17,11 @@
 #include <array>
 
 namespace {
+
+// The title an SVG or PDF file of the chart carries: "Cyclara chart".
+QString ChartTitle() {
+  return QString::fromLatin1(ApplicationTitle) + QStringLiteral(" chart");
+}
 
 struct TFormatInfo {
   TChartFormat Format;
@@ -144,13 +150,13 @@ bool ChartFileData(TStandartPanel &Panel, TChartFormat Format, bool BlackAndWhit
     svg.setSize(QSize(W, H));
     svg.setViewBox(QRect(0, 0, W, H));
     svg.setResolution(VectorDpi);
-    svg.setTitle(QStringLiteral("Cyclara chart"));
+    svg.setTitle(ChartTitle());
     return DrawVector(Panel, svg, W, H, BlackAndWhite, Error);
   }
   case TChartFormat::Pdf: {
     QPdfWriter pdf(&buffer);
-    pdf.setCreator(QStringLiteral("Cyclara"));
-    pdf.setTitle(QStringLiteral("Cyclara chart"));
+    pdf.setCreator(QString::fromLatin1(ApplicationTitle));
+    pdf.setTitle(ChartTitle());
     pdf.setResolution(VectorDpi);
     // A page of exactly the chart's size, without margins.
     const QSizeF points(W * 72.0 / VectorDpi, H * 72.0 / VectorDpi);

@@ -4,7 +4,9 @@ TLastScales::TLastScales() : FArray(std::make_unique<TDArray>(sizeof(TWorldWindo
 
 TLastScales::~TLastScales() = default;
 
-int32_t TLastScales::Count() const { return FArray->Count(); }
+int32_t TLastScales::Count() const {
+  return FArray->Count();
+}
 
 void TLastScales::SetCount(int32_t N) {
   // A negative count would leave the array claiming elements it has no room

@@ -1,33 +1,34 @@
-# cyclara_library(<name> [QT <Qt components...>] [DEPS <targets...>])
-# Builds every .cpp of the calling folder into the static library <name>.
-# A folder with no sources yet becomes an interface library, so later code can
-# link against it before it has any.
+# Every library and test executable names its source files; nothing is
+# gathered by globbing, so a build never depends on which files happen to lie
+# in a folder (CMake advises against globbing sources). The headers are listed
+# too: AUTOMOC and the IDEs see them.
+
+# cyclara_library(<name> SOURCES <files...> [DEPS <targets...>])
+# Builds the files (relative to the calling folder) into the static library
+# <name>. A library with no .cpp yet becomes an interface library, so later
+# code can link against it before it has any.
 function(cyclara_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(_srcs)
-    add_library(${name} STATIC ${_srcs} ${_hdrs})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(_cpp ${ARG_SOURCES})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  if(_cpp)
+    add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
-    add_library(${name} INTERFACE)
+    add_library(${name} INTERFACE ${ARG_SOURCES})
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 
-# cyclara_test(<name> [QT] DEPS <targets...>)
-# One GoogleTest executable per test folder: every .cpp in the calling folder.
-# With QT the executable gets a main that creates a QApplication first; Qt
-# tests run on the offscreen platform unless the environment says otherwise.
+# cyclara_test(<name> [QT] SOURCES <files...> DEPS <targets...>)
+# One GoogleTest executable of the listed files. With QT the executable gets a
+# main that creates a QApplication first; Qt tests run on the offscreen
+# platform unless the environment says otherwise.
 function(cyclara_test name)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT _srcs)
-    return()
-  endif()
-  add_executable(${name} ${_srcs})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} cyclara_qt_test_main GTest::gtest GTest::gmock)
   else()

@@ -12,7 +12,7 @@ targets=(fuzz_chunkstream fuzz_archive fuzz_unpack fuzz_people)
 
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCYCLARA_FUZZ=ON \
-    -DCYCLARA_TESTS=OFF -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCYCLARA_TESTS=OFF -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCYCLARA_WERROR=ON
 fi
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}" fuzz_seeds
 

@@ -166,9 +166,8 @@ const bool HasClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports
 // Thirty-two bytes as two 128-bit polynomials, each with its first byte
 // highest; the low lane holds the first sixteen bytes.
 CYCLARA_VCLMUL_TARGET inline __m256i Load256(const uint8_t *at) {
-  const __m256i reverse =
-      _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6,
-                      7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i reverse = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
+                                          1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)), reverse);
 }
 
@@ -208,8 +207,8 @@ CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n)
     p += 32;
     n -= 32;
   }
-  __m128i a0 = _mm_xor_si128(FoldBy(_mm256_castsi256_si128(b0), k128),
-                             _mm256_extracti128_si256(b0, 1));
+  __m128i a0 =
+      _mm_xor_si128(FoldBy(_mm256_castsi256_si128(b0), k128), _mm256_extracti128_si256(b0, 1));
   // The upper halves of the vector registers are cleared before the 128-bit
   // code that follows (here and in the caller): code of the older encoding
   // is slowed down where they are left in use.
@@ -217,8 +216,8 @@ CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n)
   return FoldRest(a0, p, n);
 }
 
-const bool HasVClmul = HasClmul && __builtin_cpu_supports("vpclmulqdq") &&
-                       __builtin_cpu_supports("avx2");
+const bool HasVClmul =
+    HasClmul && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
 #endif
 
 } // namespace

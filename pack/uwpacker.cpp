@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const MsgError = "Some error accoured!";
+const char *const MsgError = PackErrorMessage;
 
 #ifdef _WIN32
 constexpr char Sep = '\\';

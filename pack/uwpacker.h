@@ -18,6 +18,9 @@
 
 class TMultiStream;
 
+// What the pack creator reports when an operation fails.
+inline constexpr const char *PackErrorMessage = "Some error accoured!";
+
 class TPackReporter {
 public:
   virtual ~TPackReporter() = default;

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libxkbcommon-dev libx11-dev libxext-dev libxdamage-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   liblz4-dev zlib1g-dev
   fonts-liberation xvfb x11-apps xauth imagemagick xdotool poppler-utils
 )

@@ -4,8 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build
-if [ -x build/bin/cyclara ]; then
-  exec build/bin/cyclara "$@"
-fi
-# Until the main window exists, show what the engine computes.
-exec build/bin/cyclara-chart table --born 13.01.1969 --start "$(date +%d.%m.%Y)"
+exec build/bin/cyclara "$@"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh Debian machine, builds Cyclara and runs the
-# whole test suite: the normal build, then (with CI=true or --all) the same
-# tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the fuzz targets for a short run each.
+# whole test suite: the layout check of the sources (clang-format), the normal
+# build with warnings as errors, then (with CI=true or --all) the same tests
+# in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# fuzz targets for a short run each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 all=0
@@ -19,13 +20,17 @@ run_ctest() {
 }
 
 status=0
-echo "=== normal build ==="
-bash scripts/build.sh build
+echo "=== source layout (clang-format) ==="
+bash scripts/check-format.sh || status=1
+
+echo "=== normal build (warnings are errors) ==="
+bash scripts/build.sh build -DCYCLARA_WERROR=ON
 run_ctest build || status=1
 
 if [ "$all" = 1 ]; then
   echo "=== sanitizer build (ASan + UBSan) ==="
-  bash scripts/build.sh build-asan -DCYCLARA_SANITIZE=ON -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  bash scripts/build.sh build-asan -DCYCLARA_SANITIZE=ON -DCYCLARA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCYCLARA_WERROR=ON
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest build-asan || status=1
 

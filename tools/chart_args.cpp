@@ -66,10 +66,12 @@ int ParseInt(const std::string &Text, const std::string &Option, int Min, int Ma
   return static_cast<int>(v);
 }
 
-TCalendarDate WindowFirstDate(const TCalendarDate &Start, int Period) {
-  const TCalendarDate first = WindowStartDate(Start, Period);
-  if (!IsValidDate(first)) throw UsageError("--start: the window would begin before 01.01.0001");
-  return first;
+TChartRequest CheckedChartRequest(const TCalendarDate &Born, const TCalendarDate &Start,
+                                  int Period) {
+  const TChartRequest request = ChartRequestFor(Born, Start, Period);
+  if (!IsValidDate(request.Start))
+    throw UsageError("--start: the window would begin before 01.01.0001");
+  return request;
 }
 
 std::string FormatDate(int32_t Year, int32_t Month, int32_t Day) {

@@ -1,6 +1,6 @@
 #pragma once
 // Command-line parsing shared by the cyclara-chart subcommands.
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 
 #include <map>
 #include <optional>
@@ -20,7 +20,8 @@ std::map<std::string, std::string> ParseOptions(const std::vector<std::string> &
 // dd.MM.yyyy with a four-digit year from 0001; raises UsageError naming Option.
 TCalendarDate ParseDate(const std::string &Text, const std::string &Option);
 int ParseInt(const std::string &Text, const std::string &Option, int Min, int Max);
-// The chart window's first date for --start and --period; raises UsageError
-// when the window would begin before 01.01.0001.
-TCalendarDate WindowFirstDate(const TCalendarDate &Start, int Period);
+// The chart request for --born, --start and --period (ChartRequestFor);
+// raises UsageError when the window would begin before 01.01.0001.
+TChartRequest CheckedChartRequest(const TCalendarDate &Born, const TCalendarDate &Start,
+                                  int Period);
 std::string FormatDate(int32_t Year, int32_t Month, int32_t Day);

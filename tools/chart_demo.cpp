@@ -34,12 +34,15 @@ struct Curve {
 };
 
 const Curve Curves[] = {
-    {"Sine", 0x0000C0, msCircle, 3, [](double x) { return 10 * std::sin(2 * std::numbers::pi * x / 23); }},
-    {"Cosine", 0x008000, msSquare, 3, [](double x) { return 8 * std::cos(2 * std::numbers::pi * x / 28); }},
+    {"Sine", 0x0000C0, msCircle, 3,
+     [](double x) { return 10 * std::sin(2 * std::numbers::pi * x / 23); }},
+    {"Cosine", 0x008000, msSquare, 3,
+     [](double x) { return 8 * std::cos(2 * std::numbers::pi * x / 28); }},
     {"Damped", 0xC00000, msTriangleUp, 4,
      [](double x) { return 12 * std::exp(-x / 25) * std::sin(2 * std::numbers::pi * x / 10); }},
     {"Ramp", 0x808000, msFilledSquare, 2, [](double x) { return -12 + 0.4 * x; }},
-    {"Wave", 0x800080, msCircleCross, 4, [](double x) { return 5 * std::sin(2 * std::numbers::pi * x / 33) - 3; }},
+    {"Wave", 0x800080, msCircleCross, 4,
+     [](double x) { return 5 * std::sin(2 * std::numbers::pi * x / 33) - 3; }},
 };
 
 } // namespace
@@ -78,7 +81,8 @@ int main(int argc, char **argv) {
     line->SetMarkerColor(c.LineColor);
     line->SetMarkerStyle(c.MarkerStyle);
     line->SetMarkerSize(c.MarkerSize);
-    for (int i = 0; i <= 60; ++i) line->Points().Add(1, i, c.F(i));
+    for (int i = 0; i <= 60; ++i)
+      line->Points().Add(1, i, c.F(i));
     panel->Drawers().Add(line);
   }
   layout->addWidget(panel, 1);

@@ -2,7 +2,6 @@
 // date and a period, drawn by the biorhythm view's own panel into an image
 // or vector file, written as the main window's Save As writes it.
 #include "bio/ubdrawer.h"
-#include "bio/uwindow.h"
 #include "chart/uexport.h"
 #include "tools/chart_args.h"
 
@@ -82,7 +81,7 @@ TRenderOptions ParseRender(const std::vector<std::string> &Args) {
 
 int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   const TRenderOptions r = ParseRender(Args);
-  const TCalendarDate first = WindowFirstDate(r.Start, r.Period);
+  const TChartRequest request = CheckedChartRequest(r.Born, r.Start, r.Period);
 
   // The picture needs no screen; the offscreen platform draws the same pixels.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -102,8 +101,7 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   // once; the file is then written as Save As writes it, from a paint that
   // starts with the font that paint left behind (the day labels take the
   // legend's face, as on the screen from the second paint on).
-  view.Recalculate(r.Born.Year, r.Born.Month, r.Born.Day, first.Year, first.Month, first.Day,
-                   r.Period, r.Start.Year, r.Start.Month, r.Start.Day);
+  view.Recalculate(request);
 
   QString error;
   if (!SaveChart(*panel, QString::fromStdString(r.Output), r.Format, r.BW, error)) {

@@ -36,7 +36,8 @@ int Table(const std::vector<std::string> &args) {
   const TCalendarDate start = ParseDate(opt["--start"], "--start");
   const int period = opt.count("--period") ? ParseInt(opt["--period"], "--period", 1, 366) : 30;
 
-  const TCalendarDate first = WindowFirstDate(start, period);
+  const TChartRequest request = CheckedChartRequest(born, start, period);
+  const TCalendarDate &first = request.Start;
   const int32_t birthNumber = EncodeDayNumber(born.Year, born.Month, born.Day);
   const int32_t startNumber = EncodeDayNumber(first.Year, first.Month, first.Day);
 

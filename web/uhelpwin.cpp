@@ -1,5 +1,6 @@
 #include "web/uhelpwin.h"
 
+#include "platform/ushell.h"
 #include "web/uiepanel.h"
 
 #include <QDir>
@@ -54,6 +55,7 @@ THelpWindow::THelpWindow(const QString &PagesFolder, QWidget *Owner)
     : QWidget(Owner, Qt::Window), FFolder(PagesFolder) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Cyclara Help"));
+  setFont(ShellFont());
   resize(760, 560);
   // Centred on the owner's screen, where the user is looking.
   if (QScreen *Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen()) {

@@ -4,6 +4,7 @@
 // ("1005=chart.html"). Part of the web viewer module.
 #pragma once
 
+#include "platform/uhelpcontext.h"
 #include "web/uwebexport.h"
 
 #include <QMap>
@@ -33,7 +34,7 @@ public:
   // The page last asked for.
   QString RequestedPage() const { return FRequested; }
 
-  static constexpr int ContentsContext = 1000;
+  static constexpr int ContentsContext = HelpContextNumber(THelpContext::Main);
 
   QToolButton *Contents;
   QToolButton *Back;

@@ -1,5 +1,6 @@
 #include "web/ureport.h"
 
+#include "platform/ushell.h"
 #include "web/uiepanel.h"
 
 #include <QFrame>
@@ -44,9 +45,7 @@ QToolButton *MakeNavButton(QWidget *Parent, const QString &Name, const QString &
 
 TReport::TReport(QWidget *Owner) : QDialog(Owner) {
   Place(this, kForm);
-  QFont F(QStringLiteral("MS Sans Serif"));
-  F.setPixelSize(11);
-  setFont(F);
+  setFont(ShellFont());
 
   auto *Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);

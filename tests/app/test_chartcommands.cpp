@@ -12,6 +12,7 @@
 #include "common/unwritable_folder.h"
 #include "modal_helper.h"
 #include "settings_fixture.h"
+#include "tests/common/run_process.h"
 
 #include <QClipboard>
 #include <QDateEdit>
@@ -21,7 +22,6 @@
 #include <QMimeData>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -92,16 +92,15 @@ protected:
   // cyclara-chart's picture of the same chart at the panel's size.
   QImage RenderedByTheTool(const QString &Name) {
     const QString out = InHome(Name);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    p.setProcessEnvironment(env);
-    p.start(CYCLARA_BIN_DIR "/cyclara-chart",
-            {"render", "--born", "13.01.1969", "--start", "04.03.2002", "--size",
-             QString("%1x%2").arg(Panel().width()).arg(Panel().height()), "--output", out});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const TProcessResult p =
+        RunProcess({CYCLARA_BIN_DIR "/cyclara-chart",
+                    {"render", "--born", "13.01.1969", "--start", "04.03.2002", "--size",
+                     QString("%1x%2").arg(Panel().width()).arg(Panel().height()).toStdString(),
+                     "--output", out.toStdString()},
+                    {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}},
+                    {}});
+    EXPECT_FALSE(p.TimedOut);
+    EXPECT_EQ(p.Status, 0) << p.Err;
     return QImage(out).convertToFormat(QImage::Format_RGB32);
   }
 

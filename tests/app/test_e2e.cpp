@@ -2,10 +2,11 @@
 // runtime folders, a screenshot of its window, a second start, closing from
 // the menu and the settings it leaves behind. Needs a DISPLAY (scripts/test.sh
 // runs the tests under xvfb-run), xdotool and ImageMagick's import.
+#include "tests/common/run_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,27 +26,24 @@ protected:
     QDir(FDir.path()).mkpath("runtime");
     QFile::setPermissions(FDir.filePath("runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    FEnv = QProcessEnvironment::systemEnvironment();
-    FEnv.insert("XDG_CONFIG_HOME", FDir.filePath("config"));
-    FEnv.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
-    FEnv.insert("QT_QPA_PLATFORM", "xcb");
-    FEnv.remove("LC_ALL");
-    FEnv.insert("LANG", "de_DE.UTF-8"); // the fixed formats do not follow it
+    FEnv = {{"XDG_CONFIG_HOME", FDir.filePath("config").toStdString()},
+            {"XDG_RUNTIME_DIR", FDir.filePath("runtime").toStdString()},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"LC_ALL", std::nullopt},
+            {"LANG", "de_DE.UTF-8"}}; // the fixed formats do not follow it
   }
 
-  void Start(QProcess &p) {
-    p.setProcessEnvironment(FEnv);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QString(CYCLARA_BIN_DIR) + "/cyclara", {});
-    ASSERT_TRUE(p.waitForStarted(10000));
+  void Start(std::unique_ptr<TProcess> &p) {
+    p = std::make_unique<TProcess>(TProcessSpec{CYCLARA_BIN_DIR "/cyclara", {}, FEnv, {}});
+    ASSERT_TRUE(p->Started());
   }
 
   // Runs xdotool and gives its standard output.
   static QString Xdotool(const QStringList &args, int timeoutMs = 15000) {
-    QProcess x;
-    x.start("xdotool", args);
-    x.waitForFinished(timeoutMs);
-    return QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+    TProcessSpec spec{"xdotool", {}, {}, {}, std::chrono::milliseconds(timeoutMs)};
+    for (const QString &a : args)
+      spec.Args.push_back(a.toStdString());
+    return QString::fromStdString(RunProcess(spec).Out).trimmed();
   }
 
   // The first visible window of process Pid, waiting for it to appear.
@@ -76,20 +74,22 @@ protected:
   }
 
   QImage Screenshot(const QString &File) {
-    QProcess shot;
-    shot.start("import", {"-window", "root", File});
-    shot.waitForFinished(15000);
+    RunProcess({"import",
+                {"-window", "root", File.toStdString()},
+                {},
+                {},
+                std::chrono::milliseconds(15000)});
     return QImage(File);
   }
 
   QTemporaryDir FDir;
-  QProcessEnvironment FEnv;
+  std::map<std::string, std::optional<std::string>> FEnv;
 };
 
 TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
-  QProcess first;
+  std::unique_ptr<TProcess> first;
   Start(first);
-  const QString window = WindowOf(first.processId(), "^Cyclara$");
+  const QString window = WindowOf(first->Pid(), "^Cyclara$");
   ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
   QTest::qWait(500); // let it paint
   const QRect frame = Geometry(window);
@@ -116,25 +116,27 @@ TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
   EXPECT_GT(green, 100) << "Intellectual";
 
   // A second start: it says so and ends with status 0, opening no main window.
-  QProcess second;
+  std::unique_ptr<TProcess> second;
   Start(second);
-  const QString box = WindowOf(second.processId());
+  const QString box = WindowOf(second->Pid());
   ASSERT_FALSE(box.isEmpty()) << "the second instance showed nothing";
   EXPECT_NE(Geometry(box).size(), QSize(640, 480));
   Xdotool({"windowfocus", "--sync", box});
   Xdotool({"key", "Return"});
-  ASSERT_TRUE(second.waitForFinished(15000));
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_EQ(first.state(), QProcess::Running);
+  const TProcessResult secondEnd = second->Wait(std::chrono::milliseconds(15000));
+  ASSERT_FALSE(secondEnd.TimedOut);
+  EXPECT_NE(secondEnd.Status, -1) << "the second instance did not exit normally";
+  EXPECT_EQ(secondEnd.Status, 0);
+  EXPECT_TRUE(first->Running());
 
   // File > Exit with the keyboard.
   Xdotool({"windowfocus", "--sync", window});
   Xdotool({"key", "alt+f"});
   QTest::qWait(300);
   Xdotool({"key", "x"});
-  ASSERT_TRUE(first.waitForFinished(15000)) << "the window did not close";
-  EXPECT_EQ(first.exitCode(), 0);
+  const TProcessResult firstEnd = first->Wait(std::chrono::milliseconds(15000));
+  ASSERT_FALSE(firstEnd.TimedOut) << "the window did not close";
+  EXPECT_EQ(firstEnd.Status, 0) << firstEnd.Err;
 
   QSettings stored(FDir.filePath("config/Tarnwell/Cyclara.conf"), QSettings::IniFormat);
   EXPECT_EQ(stored.value("LBorn").toString(), "719175"); // 13.01.1969
@@ -158,54 +160,55 @@ protected:
     if (IsSkipped() || HasFatalFailure()) return;
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is missing";
     // Xvfb tells the display it has taken on its standard output.
-    FXvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(FXvfb.waitForStarted(10000));
+    FXvfb = std::make_unique<TProcess>(TProcessSpec{
+        "Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, {}});
+    ASSERT_TRUE(FXvfb->Started());
     QByteArray number;
-    while (!number.contains('\n') && FXvfb.waitForReadyRead(10000))
-      number += FXvfb.readAllStandardOutput();
+    for (int i = 0; i < 500 && !number.contains('\n') && FXvfb->Running(); ++i) {
+      QTest::qWait(20);
+      number = QByteArray::fromStdString(FXvfb->OutSoFar());
+    }
     ASSERT_TRUE(number.contains('\n')) << "Xvfb took no display";
     const QByteArray display = ":" + number.trimmed();
     FSavedDisplay = qgetenv("DISPLAY");
     FDisplayTaken = true;
     qputenv("DISPLAY", display); // for xdotool
-    FEnv.insert("DISPLAY", QString::fromLatin1(display));
+    FEnv["DISPLAY"] = display.toStdString();
   }
   void TearDown() override {
     if (FDisplayTaken) qputenv("DISPLAY", FSavedDisplay);
-    FXvfb.terminate();
-    FXvfb.waitForFinished(5000);
+    if (FXvfb) FXvfb->Stop(std::chrono::milliseconds(5000));
   }
-  QProcess FXvfb;
+  std::unique_ptr<TProcess> FXvfb;
   QByteArray FSavedDisplay;
   bool FDisplayTaken = false;
 };
 
 TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
-  FEnv.insert("TMPDIR", FDir.filePath("tmp")); // the about pages go here
+  FEnv["TMPDIR"] = FDir.filePath("tmp").toStdString(); // the about pages go here
   QDir(FDir.path()).mkpath("tmp");
-  QProcess program;
+  std::unique_ptr<TProcess> program;
   Start(program);
-  const QString window = WindowOf(program.processId(), "^Cyclara$");
+  const QString window = WindowOf(program->Pid(), "^Cyclara$");
   ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
   QTest::qWait(300);
   // The chart is up without the engine.
-  EXPECT_FALSE(HasLoaded(program.processId(), "libcyclara_webview"));
-  EXPECT_FALSE(HasLoaded(program.processId(), "libQt6WebEngineCore"));
+  EXPECT_FALSE(HasLoaded(program->Pid(), "libcyclara_webview"));
+  EXPECT_FALSE(HasLoaded(program->Pid(), "libQt6WebEngineCore"));
 
   // Help > About loads the web viewer module, and the engine with it.
   Xdotool({"windowfocus", "--sync", window});
   Xdotool({"key", "alt+h"});
   QTest::qWait(300);
   Xdotool({"key", "a"});
-  const QString about = WindowOf(program.processId(), "^About Cyclara version");
+  const QString about = WindowOf(program->Pid(), "^About Cyclara version");
   ASSERT_FALSE(about.isEmpty()) << "the About window did not appear";
   EXPECT_EQ(Geometry(about).size(), QSize(550, 380));
-  EXPECT_TRUE(HasLoaded(program.processId(), "libcyclara_webview"));
-  EXPECT_TRUE(HasLoaded(program.processId(), "libQt6WebEngineCore"));
+  EXPECT_TRUE(HasLoaded(program->Pid(), "libcyclara_webview"));
+  EXPECT_TRUE(HasLoaded(program->Pid(), "libQt6WebEngineCore"));
   EXPECT_EQ(QDir(FDir.filePath("tmp")).entryList({"tmpbio*"}, QDir::Dirs).size(), 1);
   // (Closing it, and its folder going, is the About tests' part.)
-  program.terminate();
-  EXPECT_TRUE(program.waitForFinished(15000));
+  EXPECT_FALSE(program->Stop(std::chrono::milliseconds(15000)).TimedOut);
 }
 
 } // namespace

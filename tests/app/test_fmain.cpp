@@ -195,6 +195,8 @@ TEST_F(MainWindow, TheChartFillsTheUpperPanel) {
   EXPECT_EQ(panel->parentWidget(), w->Panel2);
   EXPECT_EQ(panel->geometry(), w->Panel2->contentsRect());
   EXPECT_EQ(HelpContextOf(panel), 1005);
+  // The main window gives the chart panel its context; the view sets none.
+  EXPECT_EQ(panel->property("HelpContext").toInt(), 1005);
   w->resize(800, 600);
   QTest::qWait(0);
   EXPECT_EQ(panel->geometry(), w->Panel2->contentsRect());

@@ -313,9 +313,10 @@ protected:
   static double FirstPointFor(TFMain &W, const QDate &Born) {
     QWidget host;
     TMainBio bio(&host);
-    const TChartRequest r = ChartRequestFor(Born, W.DateStart->date(), W.UpDownPeriod->Position());
-    bio.Recalculate(r.Birth.Year, r.Birth.Month, r.Birth.Day, r.Start.Year, r.Start.Month,
-                    r.Start.Day, r.Period, r.Mark.Year, r.Mark.Month, r.Mark.Day);
+    const QDate start = W.DateStart->date();
+    bio.Recalculate(ChartRequestFor({Born.year(), Born.month(), Born.day()},
+                                    {start.year(), start.month(), start.day()},
+                                    W.UpDownPeriod->Position()));
     return bio.FBioLines[0]->Points().GetY(0);
   }
 };

@@ -3,7 +3,7 @@
 // and poppler), black and white without touching the screen, failed writes,
 // and the printed page.
 #include "bio/ubdrawer.h"
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 #include "chart/uexport.h"
 #include "common/pdf_pages.h"
 #include "common/unwritable_folder.h"

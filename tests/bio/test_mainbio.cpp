@@ -2,8 +2,8 @@
 // recalculation leaves in the panel and the curves, and the whole chart as
 // the panel paints it.
 #include "bio/ubdrawer.h"
+#include "bio/uchartrequest.h"
 #include "bio/udate.h"
-#include "bio/uwindow.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -46,7 +46,6 @@ TEST_F(MainBio, AfterCreation) {
   EXPECT_EQ(panel->Color(), clWhite);
   EXPECT_FALSE(panel->AxisVisible());
   EXPECT_EQ(panel->BorderWidth(), 0);
-  EXPECT_EQ(panel->property("HelpContext").toInt(), 1005);
   EXPECT_FALSE(panel->ScaleAllowed());
 
   // Drawing order: the panel's own axes, the day axis, the curves 0..6, the legend.
@@ -110,6 +109,27 @@ TEST_F(MainBio, RecalculateSetsWindowAndSamplesEveryCurve) {
   EXPECT_NEAR(View->FBioLines[0]->Points().GetY(0), -3.9840, 5e-5);
   EXPECT_NEAR(View->FBioLines[1]->Points().GetY(1), -10.0, 1e-9);
   EXPECT_NEAR(View->FBioLines[2]->Points().GetY(0), 9.4500, 5e-5);
+}
+
+TEST_F(MainBio, ARequestDrawsWhatItsTenNumbersDraw) {
+  // Every date part differs, so a part handed on in the wrong place shows.
+  const TChartRequest request{{1980, 7, 21}, {2003, 11, 9}, 25, {2003, 11, 20}};
+  View->Recalculate(request);
+  const TBioAxesDrawer &axes = *View->FAxesDrawer;
+  EXPECT_EQ((TCalendarDate{axes.FStartYear, axes.FStartMonth, axes.FStartDay}), request.Start);
+  EXPECT_EQ((TCalendarDate{axes.FMarkYear, axes.FMarkMonth, axes.FMarkDay}), request.Mark);
+  EXPECT_EQ(axes.FPeriod, 25);
+  EXPECT_EQ(View->Panel()->X1(), 25);
+
+  QWidget otherHost;
+  otherHost.resize(640, 384);
+  TMainBio other(&otherHost);
+  other.Recalculate(1980, 7, 21, 2003, 11, 9, 25, 2003, 11, 20);
+  for (int i = 0; i < CycleCount; ++i)
+    for (int day = 0; day <= 25; ++day)
+      EXPECT_EQ(View->FBioLines[i]->Points().GetY(day), other.FBioLines[i]->Points().GetY(day))
+          << "curve " << i << ", day " << day;
+  EXPECT_EQ(View->Panel()->ScreenImage(), other.Panel()->ScreenImage());
 }
 
 TEST_F(MainBio, PaintsTheChartIntoThePanel) {

@@ -1,6 +1,6 @@
 #include "bio/ubdrawer.h"
+#include "bio/uchartrequest.h"
 #include "bio/udate.h"
-#include "bio/uwindow.h"
 
 #include <gtest/gtest.h>
 

@@ -17,10 +17,22 @@ TEST(AxesTickStep, RoundsATenthOfTheRangeTo1_2_5Or10TimesAPowerOfTen) {
     double A, B, Step;
   };
   const Case cases[] = {
-      {-14, 12, 2}, {0, 12, 1},  {0, 14, 2},      {0, 30, 2},   {0, 65, 5},    {0, 66, 10},
-      {0, 100, 10}, {0, 0.5, 0.05}, {30, 0, 2},   {0, 6.5, 0.5}, {0, 1000, 100}, {-1, 1, 0.2},
+      {-14, 12, 2},
+      {0, 12, 1},
+      {0, 14, 2},
+      {0, 30, 2},
+      {0, 65, 5},
+      {0, 66, 10},
+      {0, 100, 10},
+      {0, 0.5, 0.05},
+      {30, 0, 2},
+      {0, 6.5, 0.5},
+      {0, 1000, 100},
+      {-1, 1, 0.2},
       // 13/10 is held as the double nearest 1.3, which lies above 1.3: step 2, not 1.
-      {0, 13, 2},   {0, 1.3, 0.2}, {0, 12.9, 1},
+      {0, 13, 2},
+      {0, 1.3, 0.2},
+      {0, 12.9, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.A << ".." << c.B);
@@ -34,8 +46,12 @@ TEST(AxesLabels, ZeroForTinyValuesElseFiveOrFourSignificantDigits) {
     const char *X, *Y;
   };
   const Case cases[] = {
-      {-1e-15, "0", "0"},  {1e-10, "0", "0"},       {2, "2", "2"},
-      {0.05, "0.05", "0.05"}, {-2.5, "-2.5", "-2.5"}, {12345.678, "12346", "1.235e+04"},
+      {-1e-15, "0", "0"},
+      {1e-10, "0", "0"},
+      {2, "2", "2"},
+      {0.05, "0.05", "0.05"},
+      {-2.5, "-2.5", "-2.5"},
+      {12345.678, "12346", "1.235e+04"},
       {1.5e-10, "1.5e-10", "1.5e-10"},
   };
   for (const Case &c : cases) {
@@ -94,7 +110,7 @@ std::string S(const char *k, int x, int y) {
 TEST_F(AxesCalls, AxisLinesArrowheadsTicksLabelsAndGridOfBothAxes) {
   coll.DrawAll();
   std::vector<std::string> expected = {
-      "C 255",         S("M", 50, 200), S("L", 375, 200), S("L", 363, 194),
+      "C 255",          S("M", 50, 200),  S("L", 375, 200), S("L", 363, 194),
       S("L", 369, 200), S("L", 363, 206), S("L", 375, 200),
   };
   // Ticks at 50, 70, ..., 350 (step 2 = 20 pixels), from 3 above to 3 below the axis.
@@ -113,8 +129,8 @@ TEST_F(AxesCalls, AxisLinesArrowheadsTicksLabelsAndGridOfBothAxes) {
     expected.push_back(S("L", x, 50));
   }
   // The vertical axis.
-  for (const std::string &s : {std::string("C 255"), S("M", 50, 200), S("L", 50, 25), S("L", 44, 37),
-                               S("L", 50, 31), S("L", 56, 37), S("L", 50, 25)})
+  for (const std::string &s : {std::string("C 255"), S("M", 50, 200), S("L", 50, 25),
+                               S("L", 44, 37), S("L", 50, 31), S("L", 56, 37), S("L", 50, 25)})
     expected.push_back(s);
   for (int y = 200; y >= 50; y -= 20) {
     expected.push_back(S("M", 47, y));
@@ -143,7 +159,8 @@ TEST_F(AxesCalls, BlackAndWhiteAxesAndNoGridWhenSwitchedOff) {
   EXPECT_EQ(out.Ops.front(), "C 0");
   EXPECT_EQ(Ops('C'), (std::vector<std::string>{"C 0", "C 0"}));
   // Only the ticks reach above the axis: no line ends at the top of the plot area.
-  for (const std::string &o : Ops('L')) EXPECT_NE(o, S("L", 70, 50));
+  for (const std::string &o : Ops('L'))
+    EXPECT_NE(o, S("L", 70, 50));
 }
 
 TEST_F(AxesCalls, ASpacingBelowOnePixelDrawsOneTickAndStops) {
@@ -151,7 +168,7 @@ TEST_F(AxesCalls, ASpacingBelowOnePixelDrawsOneTickAndStops) {
   t.XScale = 0.01; // kept aspect against a huge y range
   t.YScale = 0.01;
   coll.SetTransform(t);
-  coll.DrawAll(); // returns: the loops do not run forever
+  coll.DrawAll();                 // returns: the loops do not run forever
   EXPECT_EQ(Ops('T').size(), 2u); // one label per axis
 }
 
@@ -172,21 +189,22 @@ TEST(AxesPixels, AxisTicksGridAndLabelsOnAStandardPanel) {
   p.Redraw();
   const QImage &img = p.ScreenImage();
   const QRgb red = Rgb(clRed), grey = Rgb(clGray), white = Rgb(clWhite);
-  EXPECT_EQ(img.pixel(60, 200), red);  // the x axis
+  EXPECT_EQ(img.pixel(60, 200), red); // the x axis
   EXPECT_EQ(img.pixel(374, 200), red);
   EXPECT_EQ(img.pixel(375, 200), red); // the tip: where the first flank starts
   EXPECT_EQ(img.pixel(376, 200), white);
   EXPECT_EQ(img.pixel(368, 199), red); // the arrowhead's lower flank
   EXPECT_EQ(img.pixel(70, 202), red);  // a tick below the axis
   EXPECT_EQ(img.pixel(80, 202), white);
-  EXPECT_EQ(img.pixel(70, 120), grey); // a vertical grid line
-  EXPECT_EQ(img.pixel(200, 180), grey); // a horizontal grid line
+  EXPECT_EQ(img.pixel(70, 120), grey);   // a vertical grid line
+  EXPECT_EQ(img.pixel(200, 180), grey);  // a horizontal grid line
   EXPECT_EQ(img.pixel(200, 199), white); // none on the bottom edge of the plot area
-  EXPECT_EQ(img.pixel(50, 100), red);   // the y axis, over the grid
+  EXPECT_EQ(img.pixel(50, 100), red);    // the y axis, over the grid
   // A label "30" under the last tick, in the font's colour (black).
   int dark = 0;
   for (int y = 204; y < 225; ++y)
-    for (int x = 335; x < 366; ++x) dark += qGray(img.pixel(x, y)) < 0x80;
+    for (int x = 335; x < 366; ++x)
+      dark += qGray(img.pixel(x, y)) < 0x80;
   EXPECT_GT(dark, 10);
 }
 

@@ -5,7 +5,9 @@
 
 namespace {
 
-TWorldWindow Win(double i) { return {i, i + 0.25, i + 1, i + 2}; }
+TWorldWindow Win(double i) {
+  return {i, i + 0.25, i + 1, i + 2};
+}
 
 void ExpectWindow(const TWorldWindow &w, double i) {
   EXPECT_DOUBLE_EQ(w.X0, i);
@@ -27,9 +29,11 @@ TEST(LastScales, NewHistoryIsEmptyAndGetRaisesOutOfRange) {
 
 TEST(LastScales, KeepsWindowsOldestFirstAndRejectsIndicesOutside) {
   TLastScales h;
-  for (int i = 0; i < 3; ++i) h.Add(Win(i));
+  for (int i = 0; i < 3; ++i)
+    h.Add(Win(i));
   ASSERT_EQ(h.Count(), 3);
-  for (int i = 0; i < 3; ++i) ExpectWindow(h.Get(i), i);
+  for (int i = 0; i < 3; ++i)
+    ExpectWindow(h.Get(i), i);
   EXPECT_THROW(h.Get(3), EOutofRange);
   EXPECT_THROW(h.Get(-1), EOutofRange);
 }
@@ -45,7 +49,8 @@ TEST(LastScales, NeverHoldsMoreThan63Windows) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.added);
     TLastScales h;
-    for (int i = 0; i < c.added; ++i) h.Add(Win(i));
+    for (int i = 0; i < c.added; ++i)
+      h.Add(Win(i));
     ASSERT_EQ(h.Count(), c.count);
     ExpectWindow(h.Get(0), c.first);
     ExpectWindow(h.Get(c.count - 1), c.added - 1);
@@ -54,7 +59,8 @@ TEST(LastScales, NeverHoldsMoreThan63Windows) {
 
 TEST(LastScales, SetCountKeepsTheFirstWindows) {
   TLastScales h;
-  for (int i = 0; i < 5; ++i) h.Add(Win(i));
+  for (int i = 0; i < 5; ++i)
+    h.Add(Win(i));
   h.SetCount(2);
   ASSERT_EQ(h.Count(), 2);
   ExpectWindow(h.Get(1), 1);

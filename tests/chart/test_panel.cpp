@@ -136,7 +136,8 @@ TEST(PanelBasics, SetWindowNormalisesWidensAboutTheMiddleAndRecords) {
 TEST(PanelBasics, HistoryKeepsTheLast63Windows) {
   TDPanel p;
   p.SetScaleAllowed(true);
-  for (int i = 1; i <= 70; ++i) p.SetWindow(i, 0, i + 1, 1);
+  for (int i = 1; i <= 70; ++i)
+    p.SetWindow(i, 0, i + 1, 1);
   ASSERT_EQ(p.LastScales().Count(), 63);
   EXPECT_EQ(p.LastScales().Get(0).X0, 8); // the 8th window set
   EXPECT_EQ(p.LastScales().Get(62).X0, 70);
@@ -180,10 +181,18 @@ struct GestureCase {
 void RunSteps(QWidget *w, const std::vector<Step> &steps) {
   for (const Step &s : steps) {
     switch (s.Kind) {
-    case 'p': mouse::Press(w, s.Button, s.Modifiers, s.At); break;
-    case 'm': mouse::Drag(w, s.Modifiers, s.At); break;
-    case 'r': mouse::Release(w, s.Button, s.Modifiers, s.At); break;
-    case 'c': QTest::mouseDClick(w, s.Button, s.Modifiers, s.At); break;
+    case 'p':
+      mouse::Press(w, s.Button, s.Modifiers, s.At);
+      break;
+    case 'm':
+      mouse::Drag(w, s.Modifiers, s.At);
+      break;
+    case 'r':
+      mouse::Release(w, s.Button, s.Modifiers, s.At);
+      break;
+    case 'c':
+      QTest::mouseDClick(w, s.Button, s.Modifiers, s.At);
+      break;
     }
   }
 }
@@ -201,26 +210,52 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step> &b) {
 
 const GestureCase Gestures[] = {
     {"zoom drag", false, ZoomDrag, Zoomed, 2},
-    {"zoom drag backwards", false,
-     {{'p', L, None, {200, 150}}, {'m', L, None, {100, 50}}, {'r', L, None, {100, 50}}}, Zoomed, 2},
-    {"click zooms to 0.1 around the point", false,
-     {{'p', L, None, {120, 60}}, {'r', L, None, {120, 60}}}, {11.95, 23.95, 12.05, 24.05}, 2},
-    {"Ctrl+right zooms out", false, {{'p', R, Ctrl, {200, 150}}, {'r', R, Ctrl, {200, 150}}},
-     {-10, -7.5, 50, 37.5}, 2},
-    {"Shift+left drag is no zoom", false,
-     {{'p', L, Shift, {100, 50}}, {'m', L, Shift, {200, 150}}, {'r', L, Shift, {200, 150}}}, Start,
+    {"zoom drag backwards",
+     false,
+     {{'p', L, None, {200, 150}}, {'m', L, None, {100, 50}}, {'r', L, None, {100, 50}}},
+     Zoomed,
+     2},
+    {"click zooms to 0.1 around the point",
+     false,
+     {{'p', L, None, {120, 60}}, {'r', L, None, {120, 60}}},
+     {11.95, 23.95, 12.05, 24.05},
+     2},
+    {"Ctrl+right zooms out",
+     false,
+     {{'p', R, Ctrl, {200, 150}}, {'r', R, Ctrl, {200, 150}}},
+     {-10, -7.5, 50, 37.5},
+     2},
+    {"Shift+left drag is no zoom",
+     false,
+     {{'p', L, Shift, {100, 50}}, {'m', L, Shift, {200, 150}}, {'r', L, Shift, {200, 150}}},
+     Start,
      1},
-    {"Ctrl+left drag is no zoom", false,
-     {{'p', L, Ctrl, {100, 50}}, {'m', L, Ctrl, {200, 150}}, {'r', L, Ctrl, {200, 150}}}, Start, 1},
-    {"zoom released with Shift held is dropped", false,
-     {{'p', L, None, {100, 50}}, {'m', L, None, {200, 150}}, {'r', L, Shift, {200, 150}}}, Start, 1},
-    {"right click with one window", false, {{'p', R, None, {10, 10}}, {'r', R, None, {10, 10}}},
-     Start, 1},
-    {"Ctrl+Shift+right is no zoom out", false,
-     {{'p', R, Ctrl | Shift, {10, 10}}, {'r', R, Ctrl | Shift, {10, 10}}}, Start, 1},
+    {"Ctrl+left drag is no zoom",
+     false,
+     {{'p', L, Ctrl, {100, 50}}, {'m', L, Ctrl, {200, 150}}, {'r', L, Ctrl, {200, 150}}},
+     Start,
+     1},
+    {"zoom released with Shift held is dropped",
+     false,
+     {{'p', L, None, {100, 50}}, {'m', L, None, {200, 150}}, {'r', L, Shift, {200, 150}}},
+     Start,
+     1},
+    {"right click with one window",
+     false,
+     {{'p', R, None, {10, 10}}, {'r', R, None, {10, 10}}},
+     Start,
+     1},
+    {"Ctrl+Shift+right is no zoom out",
+     false,
+     {{'p', R, Ctrl | Shift, {10, 10}}, {'r', R, Ctrl | Shift, {10, 10}}},
+     Start,
+     1},
     {"middle click", false, {{'p', Mid, None, {10, 10}}, {'r', Mid, None, {10, 10}}}, Start, 1},
-    {"double-click starts no zoom", false,
-     {{'c', L, None, {120, 60}}, {'r', L, None, {120, 60}}}, Start, 1},
+    {"double-click starts no zoom",
+     false,
+     {{'c', L, None, {120, 60}}, {'r', L, None, {120, 60}}},
+     Start,
+     1},
     {"right click goes back", false,
      Then(ZoomDrag, {{'p', R, None, {5, 5}}, {'r', R, None, {5, 5}}}), Start, 1},
     {"right click twice goes back twice", false,
@@ -233,23 +268,32 @@ const GestureCase Gestures[] = {
      Then(Then(ZoomDrag, ZoomDrag),
           {{'p', L, Shift | Ctrl, {5, 5}}, {'r', L, Shift | Ctrl, {5, 5}}}),
      Start, 4},
-    {"Alt+left drag pans on release", false,
+    {"Alt+left drag pans on release",
+     false,
      {{'p', L, Alt, {100, 100}},
       {'m', L, Alt, {115, 100}},
       {'m', L, Alt, {130, 100}},
       {'r', L, Alt, {130, 100}}},
-     {-3, 0, 37, 30}, 1},
-    {"Alt+left drag upwards pans down", false,
+     {-3, 0, 37, 30},
+     1},
+    {"Alt+left drag upwards pans down",
+     false,
      {{'p', L, Alt, {100, 100}}, {'m', L, Alt, {100, 80}}, {'r', L, Alt, {100, 80}}},
-     {0, -2, 40, 28}, 1},
-    {"Alt let go before the button: no pan", false,
-     {{'p', L, Alt, {100, 100}}, {'m', L, Alt, {130, 100}}, {'r', L, None, {130, 100}}}, Start, 1},
-    {"immediate pan follows the moves", true,
+     {0, -2, 40, 28},
+     1},
+    {"Alt let go before the button: no pan",
+     false,
+     {{'p', L, Alt, {100, 100}}, {'m', L, Alt, {130, 100}}, {'r', L, None, {130, 100}}},
+     Start,
+     1},
+    {"immediate pan follows the moves",
+     true,
      {{'p', L, Alt, {100, 100}},
       {'m', L, Alt, {110, 100}},
       {'m', L, Alt, {130, 100}},
       {'r', L, Alt, {130, 100}}},
-     {-3, 0, 37, 30}, 1},
+     {-3, 0, 37, 30},
+     1},
 };
 
 TEST_F(PanelTest, Gestures) {
@@ -375,11 +419,13 @@ TEST_F(PanelTest, PanLineIsDrawnWhileDraggingAndGoneAfterThePan) {
   mouse::Press(panel, L, Alt, {100, 100});
   mouse::Drag(panel, Alt, {160, 100});
   int changed = 0;
-  for (int x = 100; x < 160; ++x) changed += panel->ScreenImage().pixel(x, 100) != before.pixel(x, 100);
+  for (int x = 100; x < 160; ++x)
+    changed += panel->ScreenImage().pixel(x, 100) != before.pixel(x, 100);
   EXPECT_GT(changed, 20); // a dash-dot line
   EXPECT_LT(changed, 60);
   mouse::Drag(panel, Alt, {100, 130}); // moves the line: the old one is erased
-  for (int x = 110; x < 160; ++x) ASSERT_EQ(panel->ScreenImage().pixel(x, 100), before.pixel(x, 100));
+  for (int x = 110; x < 160; ++x)
+    ASSERT_EQ(panel->ScreenImage().pixel(x, 100), before.pixel(x, 100));
   mouse::Release(panel, L, Alt, {100, 130});
   ExpectWindow(*panel, {0, 3, 40, 33});
   EXPECT_EQ(panel->ScreenImage(), before); // the repaint covers the line
@@ -440,7 +486,8 @@ TEST_F(PanelTest, OnMouseDownAndOnMouseMoveSeeThePanelAndTheEvent) {
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> b) {
   std::vector<uint8_t> v;
-  for (int x : b) v.push_back(static_cast<uint8_t>(x));
+  for (int x : b)
+    v.push_back(static_cast<uint8_t>(x));
   return v;
 }
 
@@ -544,14 +591,16 @@ TEST(PanelStreaming, MalformedStreamsRaiseReadErrors) {
       {"signature", Bytes({'T', 'P', 'F', '1', 0, 0, 0, 0}), "Invalid stream format"},
       {"unknown property", Bytes({'T', 'P', 'F', '0', 0, 0, 3, 'F', 'o', 'o', 8, 0, 0}),
        "Error reading .Foo: Property Foo does not exist"},
-      {"widget property", Bytes({'T', 'P', 'F', '0', 0, 0, 7, 'e', 'n', 'a', 'b', 'l', 'e', 'd', 9, 0, 0}),
+      {"widget property",
+       Bytes({'T', 'P', 'F', '0', 0, 0, 7, 'e', 'n', 'a', 'b', 'l', 'e', 'd', 9, 0, 0}),
        "Error reading .enabled: Property enabled does not exist"},
       {"wrong value type", Bytes({'T', 'P', 'F', '0', 0, 0, 2, 'X', '0', 9, 0, 0}),
        "Invalid property value"},
-      {"drawers not a list", Bytes({'T', 'P', 'F', '0', 0, 0, 7, 'D', 'r', 'a', 'w', 'e', 'r', 's', 6, 1, 'a', 0, 0}),
+      {"drawers not a list",
+       Bytes({'T', 'P', 'F', '0', 0, 0, 7, 'D', 'r', 'a', 'w', 'e', 'r', 's', 6, 1, 'a', 0, 0}),
        "Invalid property value"},
-      {"string longer than the stream",
-       Bytes({'T', 'P', 'F', '0', 0, 0, 7, 'D', 'r', 'a', 'w', 'e', 'r', 's', 1, 12, 0xFF, 0xFF, 0xFF, 0x7F}),
+      {"string longer than the stream", Bytes({'T', 'P', 'F', '0', 0, 0,  7,    'D',  'r',  'a',
+                                               'w', 'e', 'r', 's', 1, 12, 0xFF, 0xFF, 0xFF, 0x7F}),
        "Invalid stream format"},
   };
   for (const Bad &c : cases) {

@@ -1,8 +1,9 @@
 // The chart demo as a user starts it: it shows the standard panel with axes
 // and line drawers and saves what it shows.
+#include "tests/common/run_process.h"
+
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,11 +12,14 @@ TEST(PanelDemo, ShowsThePanelWithAxesAndLines) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString shot = dir.filePath("demo.png");
-  QProcess demo;
-  demo.start(QStringLiteral(CYCLARA_BIN_DIR "/cyclara-chart-demo"), {"--shot", shot});
-  ASSERT_TRUE(demo.waitForFinished(30000)) << demo.errorString().toStdString();
-  ASSERT_EQ(demo.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+  const TProcessResult demo = RunProcess({CYCLARA_BIN_DIR "/cyclara-chart-demo",
+                                          {"--shot", shot.toStdString()},
+                                          {},
+                                          {},
+                                          std::chrono::milliseconds(30000)});
+  ASSERT_FALSE(demo.TimedOut) << demo.Err;
+  ASSERT_NE(demo.Status, -1) << demo.Err;
+  ASSERT_EQ(demo.Status, 0) << demo.Err;
   const QImage img(shot);
   ASSERT_FALSE(img.isNull());
   EXPECT_GE(img.width(), 900);
@@ -36,9 +40,12 @@ TEST(PanelDemo, ShowsThePanelWithAxesAndLines) {
 }
 
 TEST(PanelDemo, RejectsUnknownOptions) {
-  QProcess demo;
-  demo.start(QStringLiteral(CYCLARA_BIN_DIR "/cyclara-chart-demo"), {"--no-such-option"});
-  ASSERT_TRUE(demo.waitForFinished(30000));
-  EXPECT_EQ(demo.exitCode(), 2);
-  EXPECT_NE(demo.readAllStandardError().indexOf("usage: cyclara-chart-demo"), -1);
+  const TProcessResult demo = RunProcess({CYCLARA_BIN_DIR "/cyclara-chart-demo",
+                                          {"--no-such-option"},
+                                          {},
+                                          {},
+                                          std::chrono::milliseconds(30000)});
+  ASSERT_FALSE(demo.TimedOut);
+  EXPECT_EQ(demo.Status, 2);
+  EXPECT_NE(demo.Err.find("usage: cyclara-chart-demo"), std::string::npos);
 }

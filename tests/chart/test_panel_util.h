@@ -44,7 +44,8 @@ public:
   }
   int Count(char Kind) const {
     int n = 0;
-    for (const Call &c : Calls) n += c.Kind == Kind;
+    for (const Call &c : Calls)
+      n += c.Kind == Kind;
     return n;
   }
 
@@ -100,7 +101,9 @@ inline void Hover(QWidget *W, QPoint P, Qt::KeyboardModifiers M = Qt::NoModifier
 }
 } // namespace mouse
 
-inline QRgb Rgb(TColor C) { return ColorToRgb(C); }
+inline QRgb Rgb(TColor C) {
+  return ColorToRgb(C);
+}
 // The not-XOR of a pen colour over a screen pixel.
 inline QRgb NotXor(QRgb Screen, TColor Pen) {
   return 0xFF000000u | (~(Screen ^ ColorToRgb(Pen)) & 0x00FFFFFFu);

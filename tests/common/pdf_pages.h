@@ -2,8 +2,9 @@
 // Reads PDF files the program wrote with poppler's command-line tools
 // (poppler-utils): the page count and size, the text, and a page rendered
 // to an image, so tests can look at a PDF as a reader would.
+#include "tests/common/run_process.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
@@ -15,13 +16,15 @@ namespace pdf_pages {
 
 // What a poppler tool wrote on standard output; empty when it failed.
 inline QString Run(const QString &Tool, const QStringList &Args) {
-  QProcess p;
-  p.start(Tool, Args);
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    ADD_FAILURE() << Tool.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+  TProcessSpec spec{Tool.toStdString(), {}, {}, {}};
+  for (const QString &a : Args)
+    spec.Args.push_back(a.toStdString());
+  const TProcessResult r = RunProcess(spec);
+  if (r.TimedOut || r.Status != 0) {
+    ADD_FAILURE() << Tool.toStdString() << " failed: " << r.Err;
     return QString();
   }
-  return QString::fromUtf8(p.readAllStandardOutput());
+  return QString::fromStdString(r.Out);
 }
 
 struct TInfo {

@@ -15,10 +15,12 @@ using Result = TProcessResult;
 class Tool : public TempFolder {
 protected:
   // Runs cyclara-pack with Args in the folder Cwd (the test's root if empty).
-  Result Run(const std::string &Args, const fs::path &Cwd = {}) {
-    return RunProcess("cd '" + (Cwd.empty() ? Root : Cwd).string() + "' && '" +
-                      std::string(CYCLARA_BIN_DIR) + "/cyclara-pack' " + Args);
+  Result Run(const std::vector<std::string> &Args, const fs::path &Cwd = {}) {
+    return RunProcess(
+        {CYCLARA_BIN_DIR "/cyclara-pack", Args, {}, (Cwd.empty() ? Root : Cwd).string()});
   }
+  // The same with the words of a command line whose arguments hold no blanks.
+  Result Run(const std::string &Args, const fs::path &Cwd = {}) { return Run(Words(Args), Cwd); }
   // A copy of the about pages, so the test packs a real folder of its own.
   void CopyAboutPages() {
     fs::copy(fs::path(CYCLARA_SOURCE_DIR) / "content" / "bioabout", Root / "bioabout",
@@ -185,7 +187,7 @@ TEST_F(Tool, ListShowsControlCharactersEscapedOneEntryALine) {
 
 TEST_F(Tool, UnpackIntoAnEmptyTargetIsRefused) {
   WriteFile(Root / "a.pwh", MakeArchive({{"cyclara-test-evil.html", B("x")}}));
-  const Result r = Run("unpack a.pwh ''");
+  const Result r = Run(std::vector<std::string>{"unpack", "a.pwh", ""}); // an empty target
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), "Some error accoured!");
   EXPECT_FALSE(fs::exists("/cyclara-test-evil.html"));

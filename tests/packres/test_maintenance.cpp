@@ -1,6 +1,7 @@
 // The maintenance commands and the message-box reporter.
 #include "../pack/packtest.h"
-#include "app/umaintenance.h"
+#include "maintenance/umaintenance.h"
+#include "web/upackui.h"
 
 #include <gtest/gtest.h>
 

@@ -27,9 +27,10 @@ void ExpectSkipped(const TImportResult &Result,
   EXPECT_EQ(SkippedLines(Result), lines);
   for (const TSkippedLine &skipped : Result.Skipped)
     for (const auto &[line, reason] : Expected)
-      if (line == skipped.Line)
+      if (line == skipped.Line) {
         EXPECT_TRUE(skipped.Reason.contains(reason))
             << "line " << line << ": " << skipped.Reason.toStdString();
+      }
 }
 
 TEST(Csv, ReadsWhatSpreadsheetsAndPeopleWrite) {

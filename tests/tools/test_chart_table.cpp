@@ -9,8 +9,9 @@
 
 namespace {
 
+// Runs cyclara-chart with the words of Args.
 TProcessResult RunChart(const std::string &args) {
-  return RunProcess(std::string(CYCLARA_BIN_DIR) + "/cyclara-chart " + args);
+  return RunProcess({CYCLARA_BIN_DIR "/cyclara-chart", Words(args), {}, {}});
 }
 
 std::vector<std::string> Lines(const std::string &s) {

@@ -2,15 +2,15 @@
 // writes, that they hold the very chart the biorhythm view paints, and its
 // answers to bad command lines.
 #include "bio/ubdrawer.h"
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 #include "common/pdf_pages.h"
+#include "tests/common/run_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -28,17 +28,17 @@ struct TRun {
 };
 
 TRun RunChart(const QStringList &Args) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool chooses its platform itself
-  env.remove(QStringLiteral("DISPLAY"));
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(CYCLARA_BIN_DIR "/cyclara-chart"), Args);
-  EXPECT_TRUE(p.waitForFinished(60000));
+  TProcessSpec spec{CYCLARA_BIN_DIR "/cyclara-chart", {}, {}, {}};
+  for (const QString &a : Args)
+    spec.Args.push_back(a.toStdString());
+  // The tool chooses its platform itself.
+  spec.Env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}};
+  const TProcessResult p = RunProcess(spec);
+  EXPECT_FALSE(p.TimedOut);
   TRun r;
-  r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-  r.Err = QString::fromLocal8Bit(p.readAllStandardError());
+  r.Status = p.Status;
+  r.Out = QString::fromStdString(p.Out);
+  r.Err = QString::fromStdString(p.Err);
   return r;
 }
 

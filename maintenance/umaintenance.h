@@ -1,16 +1,16 @@
 #pragma once
-// The hidden "Maintenance" menu's two commands. The program's pack creators
-// speak to the user through TMessageBoxReporter (web/upackui.h).
+// The hidden "Maintenance" menu's two commands. Their pack creators speak to
+// the user through the reporter they are given (in the program a message box,
+// TMessageBoxReporter of web/upackui.h).
 //
 //   Create Help: packs the folders biohelp, bioabout and report of the current
 //   folder into biohelp.pwh, bioabout.pwh and report.pwh (each reporting its
 //   own outcome), then opens 0rc.bat with its associated program.
 //   Test Run: unpacks biohelp.pwh into a fresh folder of the user's temporary
-//   folder (in place of the fixed g:\temp\biohelp of the Windows program, which
-//   exists on few machines, and a fixed name in a shared temporary folder
-//   another user could plant in advance).
+//   folder, readable by this user only: not a fixed folder such as
+//   g:\temp\biohelp, which exists on few machines, nor a fixed name in a
+//   shared temporary folder that another user could plant in advance.
 #include "pack/uwpacker.h"
-#include "web/upackui.h"
 
 #include <QString>
 #include <functional>

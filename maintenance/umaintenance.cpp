@@ -1,4 +1,4 @@
-#include "app/umaintenance.h"
+#include "maintenance/umaintenance.h"
 
 #include "platform/utempfolder.h"
 
@@ -18,7 +18,7 @@ QString MaintenanceTestRun(TPackReporter &Reporter) {
   // A folder of its own, made for this run and readable by this user only.
   QTemporaryDir dir(TempFolderPath() + '/' + TestRunFolderPrefix + QStringLiteral("XXXXXX"));
   if (!dir.isValid()) {
-    Reporter.Report("Some error accoured!", dir.errorString().toStdString());
+    Reporter.Report(PackErrorMessage, dir.errorString().toStdString());
     return QString();
   }
   dir.setAutoRemove(false); // left for the developer to look at

@@ -1,4 +1,4 @@
-#include "bio/uwindow.h"
+#include "bio/uchartrequest.h"
 
 #include "bio/udate.h"
 
@@ -32,4 +32,9 @@ bool IsValidDate(const TCalendarDate &Date) {
 TCalendarDate WindowStartDate(const TCalendarDate &Start, int32_t Period) {
   const double value = static_cast<double>(DateToSerial(Start)) - Period / 2.0;
   return SerialToDate(static_cast<int64_t>(std::trunc(value)));
+}
+
+TChartRequest ChartRequestFor(const TCalendarDate &Born, const TCalendarDate &Start,
+                              int32_t Period) {
+  return {Born, WindowStartDate(Start, Period), Period, Start};
 }
