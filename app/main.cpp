@@ -7,6 +7,7 @@
 #include "app/udatefield.h"
 #include "app/uformats.h"
 #include "app/uregdata.h"
+#include "app/usettingnames.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
 #include "bio/ubdrawer.h"
@@ -366,6 +367,9 @@ void TFMain::WriteSettings() {
   FSettings->WriteInt("YPos", y());
   FSettings->WriteInt("XW", width());
   FSettings->WriteInt("YW", height());
+  // Whatever else the store holds is no value of the program's (broken lines
+  // of a damaged file, names of another program): it goes.
+  FSettings->KeepOnly(ProgramSettingNames);
 }
 
 TChartRequest TFMain::CurrentChartRequest() const {
