@@ -55,7 +55,10 @@ protected:
     int Mode = 0;
     QUrl Page;
   };
-  TSeen RunAbout(const std::function<void()> &Command) {
+  // Ready tells when the open window is to be looked at; by default once the
+  // page has arrived.
+  TSeen RunAbout(const std::function<void()> &Command,
+                 const std::function<bool(TReport *)> &Ready = {}) {
     TSeen Seen;
     QTimer Look;
     Look.setInterval(50);
@@ -70,7 +73,8 @@ protected:
       if (!R) return;
       // Wait for the page, but not forever: a window that never gets it is
       // looked at (and fails the checks) all the same.
-      if (R->StatusText() != QStringLiteral(" Done.") && Since.elapsed() < 30000) return;
+      const bool IsReady = Ready ? Ready(R) : R->StatusText() == QStringLiteral(" Done.");
+      if (!IsReady && Since.elapsed() < 30000) return;
       Look.stop();
       Seen.Open = true;
       // The page lies in <folder>/bioabout/.
@@ -170,6 +174,36 @@ TEST_F(AboutTest, PlantedFixedFolderIsNeitherUsedNorTouched) {
   EXPECT_TRUE(QFileInfo::exists(Temp.filePath("tmpbio/bioabout/index.html")));
   EXPECT_TRUE(QFileInfo(Temp.filePath("tmpbiolink")).isSymLink());
   EXPECT_TRUE(QFileInfo::exists(Planted));
+}
+
+TEST_F(AboutTest, WithoutAFolderTheWindowOpensOnTheBrowsersErrorPage) {
+  REQUIRE_WEB_ENGINE();
+  // A temporary folder where no folder can be made: the failure is reported
+  // as the pack creator reports its own, and the window opens all the same,
+  // on a page that cannot exist, so the browser shows its error page.
+  const QString Unusable = Temp.filePath(QStringLiteral("nosuch"));
+  bool Told = false;
+  const TSeen Seen = RunAbout(
+      [&] {
+        ShowAbout(Unusable, QStringLiteral("1.2.3.4"), Reporter,
+                  [&](const QString &) { Told = true; });
+      },
+      [](TReport *R) { return R->IEPanel1->ErrorRetries() == TIEPanel::MaxErrorRetries; });
+  ASSERT_TRUE(Seen.Open);
+  EXPECT_EQ(Reports, std::vector<std::string>({PackErrorMessage}));
+  EXPECT_FALSE(Told);
+  EXPECT_EQ(Seen.Caption, QStringLiteral("About Cyclara version (1.2.3.4)04.03.2002"));
+  EXPECT_EQ(Seen.Size, QSize(550, 380));
+  EXPECT_EQ(Seen.Status, QStringLiteral(" Loading..."));
+  // The page asked for lies nowhere anyone could have put it: not in the
+  // shared temporary folder, and below a file, where nothing can be.
+  ASSERT_TRUE(Seen.Page.isLocalFile());
+  const QString Page = Seen.Page.toLocalFile();
+  EXPECT_FALSE(QFileInfo::exists(Page)) << Page.toStdString();
+  EXPECT_FALSE(Page.startsWith(QDir::tempPath())) << Page.toStdString();
+  EXPECT_TRUE(QFileInfo(Seen.Folder).isFile()) << Seen.Folder.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Unusable));
+  EXPECT_TRUE(AboutFolders().isEmpty());
 }
 
 // A tree with everything that can make a removal go wrong.
