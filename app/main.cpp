@@ -7,6 +7,7 @@
 #include "app/udatefield.h"
 #include "app/uformats.h"
 #include "app/uregdata.h"
+#include "app/ureportcmd.h"
 #include "app/usettingnames.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
@@ -255,6 +256,8 @@ void TFMain::BuildMenus() {
   DisplayCompatibilityReport1 =
       item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
            &TFMain::DisplayCompatibilityReport1Click);
+  ExportCriticalDays1 = item(Biorhythm1, "ExportCriticalDays1", "Export Critical Days...",
+                             &TFMain::ExportCriticalDays1Click);
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
 
@@ -328,18 +331,7 @@ void TFMain::FormCreate() {
 // The birth date and the window's place and size, in this order, each with
 // its default when missing or unusable.
 void TFMain::ReadSettings() {
-  const int32_t born = FSettings->ReadInt("LBorn");
-  QDate birth = DefaultBirthDate;
-  if (born > 0) {
-    int32_t y = 0, m = 0, d = 0;
-    DecodeDayNumber(born, y, m, d);
-    // A hand-edited value may lie beyond what the field can show.
-    const QDate decoded(y, m, d);
-    if (decoded.isValid() && decoded >= DateBorn->minimumDate() &&
-        decoded <= DateBorn->maximumDate())
-      birth = decoded;
-  }
-  DateBorn->setDate(birth);
+  DateBorn->setDate(StoredFieldDate(FSettings->ReadInt("LBorn"), DefaultBirthDate, DateBorn));
 
   // Window systems hold coordinates and sizes in 16 bits (X11): a value
   // beyond that, edited by hand, would leave the window unmappable and
@@ -361,8 +353,7 @@ void TFMain::ReadSettings() {
 
 // What ReadSettings reads, in the same order.
 void TFMain::WriteSettings() {
-  const QDate born = DateBorn->date();
-  FSettings->WriteInt("LBorn", EncodeDayNumber(born.year(), born.month(), born.day()));
+  FSettings->WriteInt("LBorn", StoredDayNumber(DateBorn->date()));
   FSettings->WriteInt("XPos", x());
   FSettings->WriteInt("YPos", y());
   FSettings->WriteInt("XW", width());
@@ -522,26 +513,31 @@ void TFMain::Copytoclipboard1Click() {
 }
 
 // The report and birth-date-list commands.
-// Display Report...: the reports' command.
-void TFMain::New1Click() {}
-// Display Compatibility Report...: the reports' command.
-void TFMain::DisplayCompatibilityReport1Click() {}
+// Display Report...: the 30 days from the start date, on the visible cycles.
+void TFMain::New1Click() {
+  const TChartRequest r = CurrentChartRequest();
+  ShowThirtyDayReport({this, TUtils::TempFolder(), *FReporter}, r.Birth, r.Mark,
+                      VisibleCycles(*FBio));
+}
+// Display Compatibility Report...: asks for the partner's birth date, then
+// shows the report.
+void TFMain::DisplayCompatibilityReport1Click() {
+  if (const std::optional<TPartner> partner = AskPartner(this, *FSettings, DateBorn))
+    ShowCompatibilityReport({this, TUtils::TempFolder(), *FReporter}, ToCalendar(DateBorn->date()),
+                            ToCalendar(partner->Born), partner->Name);
+}
+// Export Critical Days...: the critical days of the year from the start date,
+// on the visible cycles, into an iCalendar file.
+void TFMain::ExportCriticalDays1Click() {
+  const TChartRequest r = CurrentChartRequest();
+  ExportCriticalDaysCommand(this, r.Birth, r.Mark, VisibleCycles(*FBio));
+}
 // Manager...: the Birth Date Manager; the person used there gives the birth
 // date, and the chart is recalculated for it.
 void TFMain::fpbutClick() {
   const std::optional<TPerson> person = RunBirthDateManager(this, *FSettings, DateBorn->date());
-  if (!person) return;
-  if (person->Born < DateBorn->minimumDate() || person->Born > DateBorn->maximumDate()) {
-    // The field would silently take the nearest date it can hold instead.
-    const QString format = TFormatSettings::ShortDateFormat;
-    ShowMessage(this,
-                QString("%1 cannot be the birth date: the Birth Date field takes dates "
-                        "from %2 to %3.")
-                    .arg(person->Born.toString(format), DateBorn->minimumDate().toString(format),
-                         DateBorn->maximumDate().toString(format)));
+  if (!person || !SetDateIfItFits(this, DateBorn, person->Born, "the birth date", "Birth Date"))
     return;
-  }
-  DateBorn->setDate(person->Born);
   UpdateChart();
 }
 

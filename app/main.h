@@ -87,7 +87,7 @@ public:
   QMenu *File1, *SaveAs1, *PrintPreview1, *Edit1, *Biorhythm1, *Help1, *Maintenance1, *Debug1;
   QAction *SaveAsPNG, *SaveAsBMP, *SaveAsJPG, *SaveAsSVG, *SaveAsPDF;
   QAction *PrintBW, *PrintColor, *Print1, *Exit1;
-  QAction *Copytoclipboard1, *New1, *DisplayCompatibilityReport1, *Customize1;
+  QAction *Copytoclipboard1, *New1, *DisplayCompatibilityReport1, *ExportCriticalDays1, *Customize1;
   QAction *HowToUseHelp1, *BiorythmUnderstanging1, *VisitHomepage1, *About1;
   QAction *CreateHelp1, *TestRun1, *DateTester1;
 
@@ -120,6 +120,7 @@ public slots:
   // Commands built elsewhere; their slots are the places to fill in.
   void New1Click();
   void DisplayCompatibilityReport1Click();
+  void ExportCriticalDays1Click();
   void fpbutClick();
   void HowToUseHelp1Click();
   void BiorythmUnderstanging1Click();

@@ -12,7 +12,10 @@
 // otherwise; docs/startup.md), which the start should not wait for.
 #include <QDateEdit>
 
+#include <cstdint>
+
 class QCalendarWidget;
+class QString;
 
 class TDateField : public QDateEdit {
   Q_OBJECT
@@ -38,3 +41,18 @@ private:
 
 // A date field named Name in Parent.
 TDateField *MakeDateField(QWidget *Parent, const char *Name);
+
+// The date a field shows for a day number stored in the settings ("LBorn",
+// "LPartner"; bio/udate): Fallback for a missing value (<= 0) and for one
+// that decodes to no date the field can hold (a value edited by hand).
+QDate StoredFieldDate(int32_t Number, const QDate &Fallback, const QDateEdit *Field);
+// The day number a date is stored as.
+int32_t StoredDayNumber(const QDate &Date);
+
+// Puts Date into Field when the field can hold it. Otherwise (a field would
+// silently take the nearest date it can hold) a message box over Owner says
+// that Date cannot be What ("the birth date") because the field FieldName
+// ("Birth Date") takes dates from its first to its last, and Field keeps its
+// date. Returns whether Date was put in.
+bool SetDateIfItFits(QWidget *Owner, QDateEdit *Field, const QDate &Date, const QString &What,
+                     const QString &FieldName);

@@ -1,6 +1,6 @@
 #include "bio/ubdrawer.h"
 
-#include "bio/udate.h"
+#include "bio/uchartrequest.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -14,14 +14,12 @@ double BioCycleValue(double Index, double Age, double Period) {
   return 10.0 * std::sin(t / (Period / TwoPi));
 }
 
-void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t BirthNumber, int32_t StartNumber,
-               int32_t Period, int32_t Days) {
+void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t Age, int32_t Period, int32_t Days) {
   CyclePeriod = Period;
   Points.Clear();
-  const int32_t age = StartNumber - BirthNumber;
   for (int32_t i = 0; i <= Days; ++i)
     Points.Add(1, static_cast<double>(i),
-               BioCycleValue(static_cast<double>(i), static_cast<double>(age), Period));
+               BioCycleValue(static_cast<double>(i), static_cast<double>(Age), Period));
 }
 
 // ---------------------------------------------------------------------------
@@ -50,8 +48,10 @@ void TBioAxesDrawer::Draw() {
   const TColor navy = bw ? clBlack : BioNavy;
   const int32_t W = FTransform.Width, H = FTransform.Height;
 
-  const int32_t S = EncodeDayNumber(FStartYear, FStartMonth, FStartDay);
-  const int32_t M = EncodeDayNumber(FMarkYear, FMarkMonth, FMarkDay);
+  // Days are counted from the window's first day: day i is the date i days
+  // after it, and the highlighted day lies mark days after it.
+  const TCalendarDate start{FStartYear, FStartMonth, FStartDay};
+  const int32_t mark = DaysBetween(start, {FMarkYear, FMarkMonth, FMarkDay});
 
   // The frame; its right and bottom sides run along x = W and y = H, just
   // outside the drawing area.
@@ -64,8 +64,8 @@ void TBioAxesDrawer::Draw() {
 
   // The highlighted column, also when it lies outside the window (the output
   // clips the fill away then). Its width is the width of every day label.
-  const TPoint A = WorldToPixel(M - S, 12.0);
-  const TPoint B = WorldToPixel(M - S + 1, -14.0);
+  const TPoint A = WorldToPixel(mark, 12.0);
+  const TPoint B = WorldToPixel(mark + 1, -14.0);
   const int32_t dayW = B.X - A.X;
   out.SetBrushStyle(static_cast<uint8_t>(TBrushStyle::bsSolid));
   out.FillRect({A.X, A.Y + 1, B.X, B.Y}, BioSilver);
@@ -76,13 +76,11 @@ void TBioAxesDrawer::Draw() {
 
   TFont *font = out.GetFont();
   for (int32_t i = 0; i <= FPeriod; ++i) {
-    const int32_t D = S + i;
-    int32_t y = 0, m = 0, d = 0;
-    DecodeDayNumber(D, y, m, d);
+    const auto [y, m, d] = AddDays(start, i);
 
     const TPoint L = WorldToPixel(i + 0.1, -11.1);
     const QString day = TwoDigits(d);
-    if (font) font->SetSize(D == M ? 10 : 8);
+    if (font) font->SetSize(i == mark ? 10 : 8);
     const int32_t off = (dayW - out.TextWidth(day)) / 4; // toward zero
     if (i != FPeriod) out.TextOut(L.X + off, L.Y, day);
     if (font) font->SetSize(8);
@@ -101,7 +99,7 @@ void TBioAxesDrawer::Draw() {
       WorldLine(i, -12, i, 12);
     }
 
-    if (D == M || D == M + 1) {
+    if (i == mark || i == mark + 1) {
       // An edge of the highlighted column: a navy line two pixels wide.
       out.SetPenColor(navy);
       const TPoint E = WorldToPixel(i, -14);
@@ -217,18 +215,18 @@ namespace {
 struct TCurveSetting {
   TColor LineColor;
   int32_t MarkerStyle;
-  bool Visible;
 };
 
-// Indexed as the cycle table; the names come from there.
+// Indexed as the cycle table; the names and which curves are visible at
+// start-up (the first three) come from there.
 constexpr TCurveSetting CurveSettings[CycleCount] = {
-    {0xFF0000, msSquare, true},         // Physical: blue
-    {0x0000FF, msCircle, true},         // Sensitivity: red
-    {0x008000, msDiagCross, true},      // Intellectual: green
-    {0x000080, msTriangleRight, false}, // Intuitional: maroon
-    {0x800080, msTriangleUp, false},    // Aesthetic: purple
-    {0x808000, msTriangleDown, false},  // Self-awareness: teal
-    {0x800000, msFilledSquare, false},  // Spiritual: navy
+    {0xFF0000, msSquare},        // Physical: blue
+    {0x0000FF, msCircle},        // Sensitivity: red
+    {0x008000, msDiagCross},     // Intellectual: green
+    {0x000080, msTriangleRight}, // Intuitional: maroon
+    {0x800080, msTriangleUp},    // Aesthetic: purple
+    {0x808000, msTriangleDown},  // Self-awareness: teal
+    {0x800000, msFilledSquare},  // Spiritual: navy
 };
 
 } // namespace
@@ -267,7 +265,7 @@ TMainBio::TMainBio(QWidget *HostPanel) {
     auto *curve = new TBioLineDrawer(panel);
     curve->SetLineColor(CurveSettings[i].LineColor);
     curve->SetMarkerStyle(CurveSettings[i].MarkerStyle);
-    curve->SetVisible(CurveSettings[i].Visible);
+    curve->SetVisible(DefaultVisibleCycles[i]);
     FBioLines[i] = curve;
     panel->Drawers().Add(curve);
     FLegend->AddCurve(curve, QString::fromLatin1(Cycles[i].Name));
@@ -284,8 +282,9 @@ void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthD
                            int32_t StartYear, int32_t StartMonth, int32_t StartDay, int32_t Period,
                            int32_t MarkYear, int32_t MarkMonth, int32_t MarkDay) {
   if (!FPanel) return;
-  const int32_t B = EncodeDayNumber(BirthYear, BirthMonth, BirthDay);
-  const int32_t S = EncodeDayNumber(StartYear, StartMonth, StartDay);
+  // The age of the window's first day: its true distance from the birth.
+  const int32_t age =
+      DaysBetween({BirthYear, BirthMonth, BirthDay}, {StartYear, StartMonth, StartDay});
 
   FAxesDrawer->FStartYear = StartYear;
   FAxesDrawer->FStartMonth = StartMonth;
@@ -297,7 +296,7 @@ void TMainBio::Recalculate(int32_t BirthYear, int32_t BirthMonth, int32_t BirthD
 
   // Hidden curves too, so switching one on needs no recalculation.
   for (int32_t i = 0; i < CycleCount; ++i)
-    FBioLines[i]->Sample(B, S, Cycles[i].Period, Period);
+    FBioLines[i]->Sample(age, Cycles[i].Period, Period);
 
   FPanel->SetX1(Period); // one world unit a day; X0 0, Y0 -14, Y1 12 stay
   FPanel->Redraw();

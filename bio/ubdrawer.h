@@ -1,10 +1,10 @@
 #pragma once
-// The biorhythm engine's cycle table and curve sampling, the drawers of the
-// biorhythm chart and the view TMainBio that assembles them in a plot panel.
-// Seven cycles, each a sine wave of amplitude 10 whose phase is the age in
-// days; the curve drawer TBioLineDrawer carries the sampling as its
-// CycleValue and Sample.
+// The biorhythm engine's curve sampling, the drawers of the biorhythm chart
+// and the view TMainBio that assembles them in a plot panel. The seven
+// cycles are those of the cycle table (ucycles); the curve drawer
+// TBioLineDrawer carries the sampling as its CycleValue and Sample.
 #include "bio/uchartrequest.h"
+#include "bio/ucycles.h"
 #include "chart/uline.h"
 #include "chart/uotherpanels.h"
 #include "chart/upoints.h"
@@ -17,33 +17,14 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t CycleCount = 7;
-
-struct TCycleInfo {
-  int32_t Period;         // 23 + 5 * index days
-  const char *Name;       // the name in the legend
-  const char *DialogText; // the item of the visible-cycles dialog
-};
-
-// Indexed 0..6; the index is also the curve's place in the view's array.
-inline constexpr std::array<TCycleInfo, CycleCount> Cycles = {{
-    {23, "Physical", "23 Day: Physical"},
-    {28, "Sensitivity", "28 Day: Sensetivity"},
-    {33, "Intellectual", "33 Day: Intellectual"},
-    {38, "Intuitional", "38 Day: Intuitional"},
-    {43, "Aesthetic", "43 Day: Aesthetic"},
-    {48, "Self-awareness", "48 Day: Self-awareness"},
-    {53, "Spiritual", "53 Day: Spiritual"},
-}};
-
 // The value of a cycle on day Index of the window: 10 * sin((Age + Index) / (Period / 2pi)).
 double BioCycleValue(double Index, double Age, double Period);
 
 // Refills Points with Days + 1 samples (none when Days is negative): point i
-// is (i, value of day i) with flag 1, the age being StartNumber - BirthNumber
-// on the day-number scale. CyclePeriod records the period sampled.
-void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t BirthNumber, int32_t StartNumber,
-               int32_t Period, int32_t Days);
+// is (i, value of day i) with flag 1. Age is the age in days of the window's
+// first day, its true distance from the birth date (DaysBetween), negative
+// for a window before the birth. CyclePeriod records the period sampled.
+void BioSample(TPoints &Points, int32_t &CyclePeriod, int32_t Age, int32_t Period, int32_t Days);
 
 // ---------------------------------------------------------------------------
 // The biorhythm chart's drawers and the view that assembles them.
@@ -63,7 +44,9 @@ constexpr TColor BioNavy = 0x800000;   // the highlighted column's edges
 // zero line, the line that separates the curves (y -10..10) from the date
 // band below y = -11, one vertical line per day boundary, the day-of-month
 // numbers, a month label and a purple line where a month begins, and the
-// highlighted column of the day FMark* with navy edges. The view writes the
+// highlighted column of the day FMark* with navy edges. Day i is the true
+// calendar date i days after FStart* (AddDays), so the labels run through
+// year ends and leap days without a gap or a repeat. The view writes the
 // seven fields directly before every paint.
 //
 // Only the font size is chosen here; the labels take the face and colour that
@@ -97,10 +80,11 @@ public:
   static double CycleValue(double Index, double Age, double Period) {
     return BioCycleValue(Index, Age, Period);
   }
-  // Refills Points with Days + 1 samples of the cycle of Period days and
-  // records Period in FCyclePeriod (see BioSample).
-  void Sample(int32_t BirthNumber, int32_t StartNumber, int32_t Period, int32_t Days) {
-    BioSample(Points(), FCyclePeriod, BirthNumber, StartNumber, Period, Days);
+  // Refills Points with Days + 1 samples of the cycle of Period days for a
+  // window whose first day has the age Age, and records Period in
+  // FCyclePeriod (see BioSample).
+  void Sample(int32_t Age, int32_t Period, int32_t Days) {
+    BioSample(Points(), FCyclePeriod, Age, Period, Days);
   }
 
   bool ShowZeroCrossings = true;

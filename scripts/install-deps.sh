@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev libx11-dev libxext-dev libxdamage-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev clang-format
-  liblz4-dev zlib1g-dev
+  liblz4-dev zlib1g-dev libical-dev
   fonts-liberation xvfb x11-apps xauth imagemagick xdotool poppler-utils
 )
 

@@ -1,7 +1,6 @@
 #include "tools/chart_args.h"
 
 #include <algorithm>
-#include <cstdio>
 
 std::map<std::string, std::string> ParseOptions(const std::vector<std::string> &Args,
                                                 const std::vector<std::string> &Known,
@@ -74,8 +73,18 @@ TChartRequest CheckedChartRequest(const TCalendarDate &Born, const TCalendarDate
   return request;
 }
 
-std::string FormatDate(int32_t Year, int32_t Month, int32_t Day) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", Day, Month, Year);
-  return buf;
+TCycleSet ParseCycles(const std::string &Text) {
+  TCycleSet set{};
+  if (Text.empty()) return set;
+  size_t pos = 0;
+  while (true) {
+    const size_t comma = Text.find(',', pos);
+    const std::string item = Text.substr(pos, comma == std::string::npos ? comma : comma - pos);
+    if (item.size() != 1 || item[0] < '0' || item[0] >= '0' + CycleCount)
+      throw UsageError("--cycles: \"" + item + "\" is not a cycle index (0 to 6)");
+    set[item[0] - '0'] = true;
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return set;
 }

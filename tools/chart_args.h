@@ -1,6 +1,7 @@
 #pragma once
 // Command-line parsing shared by the cyclara-chart subcommands.
 #include "bio/uchartrequest.h"
+#include "bio/ucycles.h"
 
 #include <map>
 #include <optional>
@@ -24,4 +25,5 @@ int ParseInt(const std::string &Text, const std::string &Option, int Min, int Ma
 // raises UsageError when the window would begin before 01.01.0001.
 TChartRequest CheckedChartRequest(const TCalendarDate &Born, const TCalendarDate &Start,
                                   int Period);
-std::string FormatDate(int32_t Year, int32_t Month, int32_t Day);
+// "0,1,2": the cycle indexes 0..6 that take part; an empty list names none.
+TCycleSet ParseCycles(const std::string &Text);

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -21,30 +20,13 @@ struct TRenderOptions {
   TCalendarDate Start;
   int Period = 30;
   // The visible cycles when --cycles is given; else the view keeps its own.
-  std::optional<std::array<bool, CycleCount>> Visible;
+  std::optional<TCycleSet> Visible;
   bool BW = false;
   int Width = 640;
   int Height = 384;
   std::string Output;
   TChartFormat Format = TChartFormat::Png;
 };
-
-// "0,1,2": the cycle indexes 0..6 that are visible; an empty list shows none.
-std::array<bool, CycleCount> ParseCycles(const std::string &Text) {
-  std::array<bool, CycleCount> visible{};
-  if (Text.empty()) return visible;
-  size_t pos = 0;
-  while (true) {
-    const size_t comma = Text.find(',', pos);
-    const std::string item = Text.substr(pos, comma == std::string::npos ? comma : comma - pos);
-    if (item.size() != 1 || item[0] < '0' || item[0] >= '0' + CycleCount)
-      throw UsageError("--cycles: \"" + item + "\" is not a cycle index (0 to 6)");
-    visible[item[0] - '0'] = true;
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
-  return visible;
-}
 
 // "WxH", each 1 to 4096 pixels.
 void ParseSize(const std::string &Text, int &Width, int &Height) {

@@ -1,9 +1,13 @@
 // cyclara-chart: the biorhythm engine from a terminal.
 //   table  prints the chart's samples as CSV.
 //   render draws the main window's chart into an image file (chart_render.cpp).
+//   report rates the days from a start date; compat compares two birth dates
+//          (chart_report.cpp).
 #include "bio/ubdrawer.h"
-#include "bio/udate.h"
+#include "bio/uchartrequest.h"
+#include "reports/ureportpage.h"
 #include "tools/chart_args.h"
+#include "tools/chart_report.h"
 
 #include <cstdio>
 #include <iostream>
@@ -26,7 +30,20 @@ const char *Usage =
     "          --cycles: visible cycle indexes 0..6, comma-separated (default 0,1,2;\n"
     "          0 Physical, 1 Sensitivity, 2 Intellectual, 3 Intuitional, 4 Aesthetic,\n"
     "          5 Self-awareness, 6 Spiritual); --bw: black-and-white; --size: pixels\n"
-    "          (default 640x384, the chart of the main window at its default size).\n";
+    "          (default 640x384, the chart of the main window at its default size).\n"
+    "\n"
+    "usage: cyclara-chart report --born DD.MM.YYYY --start DD.MM.YYYY [--cycles LIST]\n"
+    "                            [--days N] [--output FILE.html] [--ics FILE.ics]\n"
+    "       cyclara-chart compat --born DD.MM.YYYY --partner DD.MM.YYYY [--output FILE.html]\n"
+    "\n"
+    "  report  rate N days from the start date (default 30, 1 to 3660) as CSV:\n"
+    "          date,rating,cycles with the rating critical, good, bad or mixed and,\n"
+    "          on critical days, the critical cycles joined by '+'. --cycles: the\n"
+    "          reported cycles as for render (default 0,1,2); --output: the filled\n"
+    "          30-day report page; --ics: the critical days as an iCalendar file.\n"
+    "  compat  the compatibility of two birth dates as CSV: cycle,days,percent for\n"
+    "          the seven cycles (days: how far apart the two are in the cycle),\n"
+    "          then Overall; --output: the filled compatibility report page.\n";
 
 int Table(const std::vector<std::string> &args) {
   auto opt = ParseOptions(args, {"--born", "--start", "--period"});
@@ -38,13 +55,12 @@ int Table(const std::vector<std::string> &args) {
 
   const TChartRequest request = CheckedChartRequest(born, start, period);
   const TCalendarDate &first = request.Start;
-  const int32_t birthNumber = EncodeDayNumber(born.Year, born.Month, born.Day);
-  const int32_t startNumber = EncodeDayNumber(first.Year, first.Month, first.Day);
+  const int32_t age = DaysBetween(born, first);
 
   std::vector<TPoints> curves(CycleCount);
   for (int c = 0; c < CycleCount; ++c) {
     int32_t cyclePeriod = 0;
-    BioSample(curves[c], cyclePeriod, birthNumber, startNumber, Cycles[c].Period, period);
+    BioSample(curves[c], cyclePeriod, age, Cycles[c].Period, period);
   }
 
   std::string out = "day,date";
@@ -53,9 +69,8 @@ int Table(const std::vector<std::string> &args) {
   out += "\n";
   char buf[64];
   for (int i = 0; i <= period; ++i) {
-    int32_t y, m, d;
-    DecodeDayNumber(startNumber + i, y, m, d);
-    out += std::to_string(i) + "," + FormatDate(y, m, d);
+    const auto [y, m, d] = AddDays(first, i);
+    out += std::to_string(i) + "," + DateText({y, m, d});
     for (auto &c : curves) {
       std::snprintf(buf, sizeof buf, ",%.6f", c.GetY(i));
       out += buf;
@@ -91,6 +106,8 @@ int main(int argc, char **argv) {
   try {
     if (cmd == "table") return Table(args);
     if (cmd == "render") return Render(args, argc, argv);
+    if (cmd == "report") return Report(args);
+    if (cmd == "compat") return Compat(args);
     throw UsageError("unknown command: " + cmd);
   } catch (const UsageError &e) {
     std::cerr << "cyclara-chart: " << e.what() << "\n";

@@ -2,6 +2,9 @@
 // Runs a check on the modal window that a call opens, then closes it, so a
 // test can drive code that shows a dialog or a message box and waits for it.
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -76,4 +79,14 @@ inline int WithModals(const std::function<void()> &Open, const std::vector<TModa
   Open();
   QTest::qWait(0);
   return static_cast<int>(next);
+}
+
+// Chooses Item of the menu Menu in Window's menu bar with the mouse: a click
+// on the menu's title, then one on the item in the menu that drops down.
+inline void ClickMenuItem(QMainWindow &Window, QMenu *Menu, QAction *Item) {
+  Window.show();
+  QMenuBar *bar = Window.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Menu->menuAction()).center());
+  if (!QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 5000)) return;
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
 }

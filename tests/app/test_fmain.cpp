@@ -151,9 +151,9 @@ TEST_F(MainWindow, MenusWithEveryItemAndTheTwoHiddenOnes) {
   EXPECT_EQ(texts(w->SaveAs1), QStringList({"PNG", "BMP", "JPG", "SVG", "PDF"}));
   EXPECT_EQ(texts(w->PrintPreview1), QStringList({"Black && White", "Color"}));
   EXPECT_EQ(texts(w->Edit1), QStringList({"&Copy"}));
-  EXPECT_EQ(
-      texts(w->Biorhythm1),
-      QStringList({"Display Report...", "Display Compatibility Report...", "-", "&Customize"}));
+  EXPECT_EQ(texts(w->Biorhythm1),
+            QStringList({"Display Report...", "Display Compatibility Report...",
+                         "Export Critical Days...", "-", "&Customize"}));
   EXPECT_EQ(texts(w->Help1), QStringList({"How To Use Help", "Biorhythm Understanding", "-",
                                           "Visit Homepage", "-", "&About"}));
   EXPECT_FALSE(w->Maintenance1->menuAction()->isVisible());

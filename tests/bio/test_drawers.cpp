@@ -2,7 +2,7 @@
 // highlighted column, day numbers, month labels and lines), the curves'
 // zero-crossing marks and the legend box.
 #include "bio/ubdrawer.h"
-#include "bio/udate.h"
+#include "bio/uchartrequest.h"
 #include "test_drawers_util.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +50,10 @@ struct DayAxis : ::testing::Test {
   // Window from 25.02.2002, 10 days; the mark given as an offset from the start.
   void Window(int32_t Period, int32_t MarkOffset, int32_t Y = 2002, int32_t M = 2, int32_t D = 25) {
     SetStart(*Axes, Period, Y, M, D);
-    int32_t my, mm, md;
-    DecodeDayNumber(EncodeDayNumber(Y, M, D) + MarkOffset, my, mm, md);
-    Axes->FMarkYear = my;
-    Axes->FMarkMonth = mm;
-    Axes->FMarkDay = md;
+    const TCalendarDate mark = AddDays({Y, M, D}, MarkOffset);
+    Axes->FMarkYear = mark.Year;
+    Axes->FMarkMonth = mark.Month;
+    Axes->FMarkDay = mark.Day;
   }
 };
 
@@ -237,6 +236,43 @@ TEST_F(DayAxis, SelectedMonthStartPushesItsLabelByTheSmallHeight) {
   EXPECT_EQ(*selected, *plain);
 }
 
+// Records every text the drawers write, with the font size it is written in.
+struct TTextLog : TBitmapOutput {
+  using TBitmapOutput::TBitmapOutput;
+  QStringList Texts;
+  void TextOut(int32_t X, int32_t Y, const QString &Text) override {
+    Texts << Text + QLatin1Char('@') + QString::number(GetFont()->Size());
+    TBitmapOutput::TextOut(X, Y, Text);
+  }
+};
+
+TEST_F(DayAxis, LabelsAreConsecutiveDatesThroughYearEndsAndLeapDays) {
+  // Day numbers repeat 31 December before a common year that follows a leap
+  // year's number step of 2, and share one number for 31 December of a leap
+  // year and the 1 January after it; the labels follow the calendar instead.
+  struct {
+    TCalendarDate First;
+    int32_t Period, Mark;
+    const char *Texts;
+  } cases[] = {
+      {{2003, 12, 29}, 6, 3, "29@8 30@8 31@8 01@10 01.2004@8 02@8 03@8"},
+      {{2000, 12, 29}, 6, 2, "29@8 30@8 31@10 01@8 01.2001@8 02@8 03@8"},
+      {{2004, 2, 27}, 4, 2, "27@8 28@8 29@10 01@8 03.2004@8"},
+      {{2002, 2, 25}, 5, 4, "25@8 26@8 27@8 28@8 01@10 03.2002@8"},
+  };
+  TTextLog log(300, 260);
+  log.GetFont()->SetName(QStringLiteral("Arial"));
+  Chart.Coll.SetOutput(&log);
+  for (const auto &c : cases) {
+    Window(c.Period, c.Mark, c.First.Year, c.First.Month, c.First.Day);
+    log.Texts.clear();
+    Chart.Coll.DrawAll();
+    EXPECT_EQ(log.Texts.join(QLatin1Char(' ')), QString::fromLatin1(c.Texts))
+        << c.First.Day << "." << c.First.Month << "." << c.First.Year;
+  }
+  Chart.Coll.SetOutput(&Chart.Out);
+}
+
 TEST_F(DayAxis, NegativePeriodDrawsNoDayLinesOrLabels) {
   Window(-1, 2);
   Chart.Draw();
@@ -339,15 +375,15 @@ TEST(BioLineDrawer, SamplesItsCycleIntoItsPoints) {
   EXPECT_TRUE(curve.ShowZeroCrossings);
   EXPECT_EQ(curve.MarkerSize(), 3);
   EXPECT_EQ(curve.FCyclePeriod, 0);
-  // Birth 13.01.1969 (719175), window from 17.02.2002 (731263): Sensitivity
-  // is on its minimum at index 1.
-  curve.Sample(719175, 731263, 28, 30);
+  // Birth 13.01.1969, window from 17.02.2002 (age 12088): Sensitivity is on
+  // its minimum at index 1.
+  curve.Sample(12088, 28, 30);
   EXPECT_EQ(curve.FCyclePeriod, 28);
   ASSERT_EQ(curve.Points().Count(), 31);
   EXPECT_NEAR(curve.Points().GetY(0), -9.7493, 5e-5);
   EXPECT_NEAR(curve.Points().GetY(1), -10.0, 1e-9);
   EXPECT_DOUBLE_EQ(curve.Points().GetY(7), TBioLineDrawer::CycleValue(7, 12088, 28));
-  curve.Sample(719175, 731263, 23, 10);
+  curve.Sample(12088, 23, 10);
   EXPECT_EQ(curve.Points().Count(), 11);
 }
 

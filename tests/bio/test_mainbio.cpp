@@ -111,6 +111,33 @@ TEST_F(MainBio, RecalculateSetsWindowAndSamplesEveryCurve) {
   EXPECT_NEAR(View->FBioLines[2]->Points().GetY(0), 9.4500, 5e-5);
 }
 
+TEST_F(MainBio, TheAgeIsTheTrueDistanceFromTheBirthDate) {
+  // A birth in a common year seen in a leap year: the window from 31.05.2004
+  // has the age 12922, one day less than its day numbers' difference; a birth
+  // in a leap year seen in a common year, one day more.
+  struct {
+    TCalendarDate Birth, First;
+    int32_t Age, NumberDifference;
+  } cases[] = {
+      {{1969, 1, 13}, {2004, 5, 31}, 12922, 12923},
+      {{1980, 2, 29}, {2003, 5, 31}, 8492, 8491},
+      {{1969, 1, 13}, {2002, 2, 17}, 12088, 12088},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(EncodeDayNumber(c.First.Year, c.First.Month, c.First.Day) -
+                  EncodeDayNumber(c.Birth.Year, c.Birth.Month, c.Birth.Day),
+              c.NumberDifference);
+    const TCalendarDate mark = AddDays(c.First, 15);
+    View->Recalculate(c.Birth.Year, c.Birth.Month, c.Birth.Day, c.First.Year, c.First.Month,
+                      c.First.Day, 30, mark.Year, mark.Month, mark.Day);
+    for (int i = 0; i < CycleCount; ++i)
+      for (int day : {0, 17, 30})
+        EXPECT_DOUBLE_EQ(View->FBioLines[i]->Points().GetY(day),
+                         BioCycleValue(day, c.Age, Cycles[i].Period))
+            << c.First.Year << ", cycle " << i << ", day " << day;
+  }
+}
+
 TEST_F(MainBio, ARequestDrawsWhatItsTenNumbersDraw) {
   // Every date part differs, so a part handed on in the wrong place shows.
   const TChartRequest request{{1980, 7, 21}, {2003, 11, 9}, 25, {2003, 11, 20}};

@@ -271,11 +271,11 @@ TEST(Archive, ReportArchiveHoldsTheTwoTemplates) {
   EXPECT_TRUE(m.Compressed);
   ASSERT_EQ(m.Count(), 2);
   EXPECT_EQ(m.GetName(0), "report\\report.html");
-  EXPECT_EQ(m.GetStream(0).Size(), 2619);
+  EXPECT_EQ(m.GetStream(0).Size(), 2738);
   EXPECT_EQ(m.GetName(1), "report\\report2.html");
   EXPECT_EQ(m.GetStream(1).Size(), 3790);
   const Bytes raw = ReadFile(std::string(CYCLARA_CONTENT_DIR) + "/report.pwh");
-  EXPECT_EQ(GetLe32(raw, 16), 6409u);
+  EXPECT_EQ(GetLe32(raw, 16), 6528u);
   EXPECT_EQ(raw[96], 18);
 }
 

@@ -62,11 +62,11 @@ TEST(Resources, ReportAndHelpArchivesHoldTheirPages) {
     const char *Resource;
     std::vector<std::string> Names;
   };
-  const Want wants[] = {
-      {"bioreport", {"report\\report.html", "report\\report2.html"}},
-      {"biohelp",
-       {"biohelp\\biorhythms.html", "biohelp\\chart.html", "biohelp\\contexts.txt",
-        "biohelp\\help.css", "biohelp\\help.html", "biohelp\\index.html"}}};
+  const Want wants[] = {{"bioreport", {"report\\report.html", "report\\report2.html"}},
+                        {"biohelp",
+                         {"biohelp\\biorhythms.html", "biohelp\\chart.html",
+                          "biohelp\\contexts.txt", "biohelp\\help.css", "biohelp\\help.html",
+                          "biohelp\\index.html", "biohelp\\reports.html"}}};
   for (const auto &w : wants) {
     auto s = OpenRawResource(w.Resource);
     ASSERT_TRUE(s) << w.Resource;

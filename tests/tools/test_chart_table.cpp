@@ -1,26 +1,12 @@
 // cyclara-chart table, run as a process: its output and exit status.
-#include "tests/common/run_process.h"
+#include "tests/tools/chart_process.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Runs cyclara-chart with the words of Args.
-TProcessResult RunChart(const std::string &args) {
-  return RunProcess({CYCLARA_BIN_DIR "/cyclara-chart", Words(args), {}, {}});
-}
-
-std::vector<std::string> Lines(const std::string &s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  for (std::string l; std::getline(in, l);)
-    out.push_back(l);
-  return out;
-}
 
 TEST(ChartTable, PrintsHeaderAndOneRowPerDayOfTheWindow) {
   const TProcessResult r = RunChart("table --born 13.01.1969 --start 04.03.2002");
@@ -43,15 +29,38 @@ TEST(ChartTable, OddPeriodAndYearEndLabels) {
   ASSERT_EQ(lines.size(), 27u);
   EXPECT_EQ(lines[1].substr(0, 12), "0,19.02.2002");
 
-  // Across the end of 2000 (a leap year) the day axis repeats the shared
-  // number's date: 31.12.2000 and 01.01.2001 have one number.
-  const TProcessResult ye = RunChart("table --born 01.01.1990 --start 01.01.2001 --period 4");
-  ASSERT_EQ(ye.Status, 0);
-  lines = Lines(ye.Out);
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[1].substr(0, 12), "0,30.12.2000");
-  EXPECT_EQ(lines[2].substr(0, 12), "1,01.01.2001");
-  EXPECT_EQ(lines[3].substr(0, 12), "2,02.01.2001");
+  // The rows are consecutive dates across both kinds of year end: after a
+  // leap year (31.12.2000 and 01.01.2001 share a day number) and before one
+  // (the day numbers of 31.12.2003 and 01.01.2004 are 2 apart).
+  struct {
+    const char *Args;
+    std::vector<std::string> Days;
+  } yearEnds[] = {
+      {"table --born 01.01.1990 --start 01.01.2001 --period 4",
+       {"0,30.12.2000", "1,31.12.2000", "2,01.01.2001", "3,02.01.2001", "4,03.01.2001"}},
+      {"table --born 01.01.1990 --start 01.01.2004 --period 4",
+       {"0,30.12.2003", "1,31.12.2003", "2,01.01.2004", "3,02.01.2004", "4,03.01.2004"}},
+  };
+  for (const auto &c : yearEnds) {
+    const TProcessResult ye = RunChart(c.Args);
+    ASSERT_EQ(ye.Status, 0) << c.Args;
+    lines = Lines(ye.Out);
+    ASSERT_EQ(lines.size(), 6u) << c.Args;
+    for (size_t i = 0; i < c.Days.size(); ++i)
+      EXPECT_EQ(lines[i + 1].substr(0, 12), c.Days[i]) << c.Args;
+  }
+}
+
+TEST(ChartTable, TheAgeIsTheTrueDistanceInLeapYearsToo) {
+  // Born 13.01.1969, a common year; the window from 31.05.2004 has the age
+  // 12922 (its day numbers are 12923 apart). Physical: 12922 mod 23 = 19,
+  // 10 sin(2 pi 19 / 23) = -8.878852; Sensitivity 12922 mod 28 = 14 is its
+  // zero crossing going down.
+  const TProcessResult r = RunChart("table --born 13.01.1969 --start 15.06.2004");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 32u);
+  EXPECT_EQ(lines[1].substr(0, 32), "0,31.05.2004,-8.878852,0.000000,");
 }
 
 TEST(ChartTable, BadInputIsOneLineOnStandardErrorAndStatusTwo) {
