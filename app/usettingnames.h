@@ -13,6 +13,13 @@ inline const QStringList ProgramSettingNames = {
     QStringLiteral("YPos"),
     QStringLiteral("XW"),
     QStringLiteral("YW"),
+    // The main window's state, period and visible cycles.
+    QStringLiteral("WState"),
+    QStringLiteral("Period"),
+    QStringLiteral("Cycles"),
+    // The partner's birth date of the last compatibility report
+    // (app/ureportcmd.h, PartnerSetting).
+    QStringLiteral("LPartner"),
     // The Birth Date Manager's size (app/fpeople.cpp).
     QStringLiteral("PeopleXW"),
     QStringLiteral("PeopleYW"),

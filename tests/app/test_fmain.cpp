@@ -392,9 +392,11 @@ TEST_F(MainWindow, ExitClosesTheWindowAndWritesTheSettings) {
 }
 
 TEST_F(MainWindow, ClosingLeavesOnlyTheProgramsValuesInTheFile) {
-  // A damaged file: the Birth Date Manager's size, then binary garbage that
-  // reads as dozens of keys, in sections of their own too.
-  QByteArray Contents = "[General]\nPeopleXW=500\nPeopleYW=400\nNoValueOfOurs=1\n[Other]\nx=1\n";
+  // A damaged file: the values other parts of the program keep (the
+  // compatibility report's partner, the Birth Date Manager's size), then
+  // binary garbage that reads as dozens of keys, in sections of their own too.
+  QByteArray Contents = "[General]\nLPartner=731278\nPeopleXW=500\nPeopleYW=400\nNoValueOfOurs=1\n"
+                        "[Other]\nx=1\n";
   QRandomGenerator Random(7);
   for (int i = 0; i < 4000; ++i)
     Contents += char(Random.bounded(256));
@@ -404,8 +406,8 @@ TEST_F(MainWindow, ClosingLeavesOnlyTheProgramsValuesInTheFile) {
     w->show();
     EXPECT_TRUE(w->close());
   }
-  EXPECT_EQ(ReadFile(), "[General]\nLBorn=719175\nPeopleXW=500\nPeopleYW=400\nXPos=0\nXW=640\n"
-                        "YPos=0\nYW=480\n");
+  EXPECT_EQ(ReadFile(), "[General]\nLBorn=719175\nLPartner=731278\nPeopleXW=500\nPeopleYW=400\n"
+                        "XPos=0\nXW=640\nYPos=0\nYW=480\n");
 }
 
 TEST_F(MainWindow, UnusableStoredValuesFallBackToTheDefaults) {
