@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "app/uHTMLHelp.h"
 #include "app/uformats.h"
+#include "app/ureportcmd.h"
 #include "maintenance/umaintenance.h"
 #include "platform/ushell.h"
 #include "platform/usingleinstance.h"
@@ -15,12 +16,12 @@
 namespace {
 
 // Every kind of folder the program makes in the temporary folder, by the
-// beginning of its name: About's pages, the help pages, Test Run's folder and
-// the web engine's folder for a file dragged out of a page (Qt's default
-// temporary folder name, the application's name and "-"). A kind of folder
-// added to the program is added here too.
+// beginning of its name: About's pages, the help pages, the report pages,
+// Test Run's folder and the web engine's folder for a file dragged out of a
+// page (Qt's default temporary folder name, the application's name and "-").
+// A kind of folder added to the program is added here too.
 QStringList PrivateFolderPrefixes() {
-  return {AboutFolderPrefix, HelpFolderPrefix, TestRunFolderPrefix,
+  return {AboutFolderPrefix, HelpFolderPrefix, ReportFolderPrefix, TestRunFolderPrefix,
           QCoreApplication::applicationName() + QLatin1Char('-')};
 }
 

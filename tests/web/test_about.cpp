@@ -1,6 +1,7 @@
 // About: the about pages in a fresh private folder while the window is open,
 // the fixed window, and the folder gone afterwards; the removal of such a
-// folder never leaves it through a symbolic link.
+// folder never leaves it through a symbolic link; the leftovers of a killed
+// program removed, and nothing else.
 #include "webtest.h"
 
 #include "app/main.h"
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace webtest;
 namespace fs = std::filesystem;
@@ -236,6 +239,75 @@ TEST(RemoveFolderTree, RemovesReadOnlyEntriesAndNeverFollowsLinks) {
   EXPECT_TRUE(fs::exists(Out / "keep.txt"));
 
   EXPECT_FALSE(RemoveFolderTree(QString()));
+}
+
+// What a killed program leaves in the temporary folder goes at the next
+// start, and nothing else: not a folder another user could enter or owns,
+// not a link (nor what it points to), not a file, not a name of another
+// shape.
+TEST(LeftoverFolders, OnlyThisUsersOwnerOnlyFoldersOfOurNamesGo) {
+  QTemporaryDir Base, Outside;
+  const fs::path Tmp = fs::path(Base.path().toStdString());
+  const fs::path Out = fs::path(Outside.path().toStdString());
+  enum TKind { OwnerOnly, Open, OthersFolder, File, Link };
+  struct Case {
+    const char *Name;
+    TKind Kind;
+    bool Goes;
+  };
+  const std::vector<Case> cases = {
+      {"tmpbioAbC123", OwnerOnly, true},       {"tmpbiohelpXyZ789", OwnerOnly, true},
+      {"tmpbioreportQw4567", OwnerOnly, true}, {"biohelp-a1B2c3", OwnerOnly, true},
+      {"Cyclara-Zz9Yy8", OwnerOnly, true},     {"tmpbio", OwnerOnly, false},
+      {"tmpbioAbC12", OwnerOnly, false},       {"tmpbioAbC1234", OwnerOnly, false},
+      {"tmpbioAb-123", OwnerOnly, false},      {"tmpbi0AbC123", OwnerOnly, false},
+      {"xtmpbioAbC123", OwnerOnly, false},     {"tmpbioOpen12", Open, false},
+      {"tmpbioTheirs", OthersFolder, false},   {"tmpbioFile12", File, false},
+      {"tmpbioLink12", Link, false},
+  };
+  const bool Root = ::geteuid() == 0;
+  fs::create_directory(Out / "target");
+  fs::permissions(Out / "target", fs::perms::owner_all, fs::perm_options::replace);
+  { std::ofstream(Out / "target" / "keep.txt") << "keep"; }
+  for (const Case &c : cases) {
+    // Another user's folder: only root can make one.
+    if (c.Kind == OthersFolder && !Root) continue;
+    const fs::path P = Tmp / c.Name;
+    switch (c.Kind) {
+    case File:
+      std::ofstream(P) << "x";
+      break;
+    case Link:
+      fs::create_directory_symlink(Out / "target", P);
+      break;
+    default:
+      // A folder as the program leaves it: pages inside, one of them read-only.
+      fs::create_directories(P / "bioabout");
+      { std::ofstream(P / "bioabout" / "index.html") << "<p>"; }
+      fs::permissions(P / "bioabout" / "index.html", fs::perms::owner_read,
+                      fs::perm_options::replace);
+      fs::permissions(P, c.Kind == Open ? fs::perms(0755) : fs::perms::owner_all,
+                      fs::perm_options::replace);
+      if (c.Kind == OthersFolder) {
+        ASSERT_EQ(::chown(P.c_str(), 65534, 65534), 0);
+      }
+    }
+  }
+  QStringList Expected;
+  for (const Case &c : cases)
+    if (c.Goes) Expected << QString::fromStdString((Tmp / c.Name).string());
+
+  QStringList Removed = RemoveLeftoverFolders(
+      Base.path(), {"tmpbio", "tmpbiohelp", "tmpbioreport", "biohelp-", "Cyclara-"});
+  Removed.sort();
+  Expected.sort();
+  EXPECT_EQ(Removed, Expected);
+  for (const Case &c : cases) {
+    if (c.Kind == OthersFolder && !Root) continue;
+    EXPECT_EQ(fs::exists(fs::symlink_status(Tmp / c.Name)), !c.Goes) << c.Name;
+  }
+  EXPECT_TRUE(fs::exists(Out / "target" / "keep.txt"));
+  EXPECT_TRUE(RemoveLeftoverFolders(Base.filePath("nosuch"), {"tmpbio"}).isEmpty());
 }
 
 TEST(PrivateFolder, FreshUniqueOwnerOnly) {
