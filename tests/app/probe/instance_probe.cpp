@@ -4,7 +4,7 @@
 //   instance_probe NAME START_NS HOLD_MS
 //
 // waits until CLOCK_MONOTONIC reaches START_NS (so that processes started one
-// after another claim together), claims NAME, and prints "first" or "second".
+// after another claim together, within microseconds), claims NAME, and prints "first" or "second".
 // The first then answers requests for HOLD_MS and prints "asked N", the
 // number of requests to show its window it received.
 #include "platform/usingleinstance.h"
@@ -29,9 +29,14 @@ int main(int argc, char **argv) {
     clock_gettime(CLOCK_MONOTONIC, &Now);
     const long long Left = Start - (Now.tv_sec * 1000000000LL + Now.tv_nsec);
     if (Left <= 0) break;
-    const timespec Pause{static_cast<time_t>(Left / 1000000000LL),
-                         static_cast<long>(Left % 1000000000LL)};
-    nanosleep(&Pause, nullptr);
+    // Asleep until the last two milliseconds, then awake: a sleep ends a
+    // little late and by a different amount in every process.
+    if (Left > 2000000LL) {
+      const long long Sleep = Left - 2000000LL;
+      const timespec Pause{static_cast<time_t>(Sleep / 1000000000LL),
+                           static_cast<long>(Sleep % 1000000000LL)};
+      nanosleep(&Pause, nullptr);
+    }
   }
   TSingleInstance Instance(QString::fromLocal8Bit(argv[1]));
   if (!Instance.Claim()) {
