@@ -145,6 +145,9 @@ private:
   void ReadSettings();
   void WriteSettings();
   void MoveStartDate(int Days);
+  // The status bar's read-out of the highlighted day (udayreadout) for the
+  // chart as it is now; nothing before the creation handler has finished.
+  void ShowDayValues();
   void HelpRequested();
 
   std::unique_ptr<TRegData> FSettings;
@@ -155,4 +158,7 @@ private:
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
   bool FInteractionPrepared = false;
+  // What the chart was last recalculated for.
+  TChartRequest FShownRequest{};
+  bool FReadOutDay = false;
 };
