@@ -9,6 +9,7 @@
 #include "app/uformats.h"
 #include "app/uregdata.h"
 #include "app/ureportcmd.h"
+#include "app/usettingnames.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
 #include "bio/ubdrawer.h"
@@ -363,6 +364,9 @@ void TFMain::WriteSettings() {
   FSettings->WriteInt("YPos", y());
   FSettings->WriteInt("XW", width());
   FSettings->WriteInt("YW", height());
+  // Whatever else the store holds is no value of the program's (broken lines
+  // of a damaged file, names of another program): it goes.
+  FSettings->KeepOnly(ProgramSettingNames);
 }
 
 TChartRequest TFMain::CurrentChartRequest() const {
