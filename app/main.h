@@ -4,6 +4,7 @@
 // the navigation buttons, the status bar and the main menu. It reads the
 // per-user settings when it is created and writes them when it closes.
 #include "app/udatefield.h"
+#include "app/uplacement.h"
 #include "app/uregdata.h"
 #include "bio/uchartrequest.h"
 #include "platform/uhelpcontext.h"
@@ -134,6 +135,8 @@ public slots:
 protected:
   void closeEvent(QCloseEvent *Event) override;
   bool eventFilter(QObject *Watched, QEvent *Event) override;
+  void moveEvent(QMoveEvent *Event) override;
+  void resizeEvent(QResizeEvent *Event) override;
 
 private:
   void BuildControls();
@@ -141,9 +144,17 @@ private:
   void PrepareInteraction();
   void FormCreate();
   void FormClose();
-  // The per-user settings: read once by FormCreate, written once by FormClose.
+  // The per-user settings: read once by FormCreate (the view's once the chart
+  // exists), written once by FormClose.
   void ReadSettings();
+  void ReadViewSettings();
   void WriteSettings();
+  // The place and size the window has while it is neither maximised nor
+  // minimised, kept for the settings while it is.
+  void RememberNormalPlace();
+  // Brings the window with its frame onto the nearest screen (once it is
+  // shown and framed).
+  void KeepFrameOnScreen();
   void MoveStartDate(int Days);
   void HelpRequested();
 
@@ -155,4 +166,5 @@ private:
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
   bool FInteractionPrepared = false;
+  TWindowPlace FNormalPlace;
 };
