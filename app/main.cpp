@@ -407,7 +407,8 @@ void TFMain::ReadSettings() {
   }
   // Onto the nearest screen, at least the minimum size (the frame is not
   // known before the window is shown; KeepFrameOnScreen looks again then).
-  FNormalPlace = KeepOnScreen({QPoint(x, y), QSize(w, h)}, QMargins(), minimumSize(), ScreenAreas());
+  FNormalPlace =
+      KeepOnScreen({QPoint(x, y), QSize(w, h)}, QMargins(), minimumSize(), ScreenAreas());
   move(FNormalPlace.FramePos);
   resize(FNormalPlace.Size);
 
@@ -433,14 +434,12 @@ void TFMain::ReadViewSettings() {
 // and size it had before.
 void TFMain::WriteSettings() {
   FSettings->WriteInt("LBorn", StoredDayNumber(DateBorn->date()));
-  const TWindowPlace place =
-      IsNormal(windowState()) ? TWindowPlace{pos(), size()} : FNormalPlace;
+  const TWindowPlace place = IsNormal(windowState()) ? TWindowPlace{pos(), size()} : FNormalPlace;
   FSettings->WriteInt("XPos", place.FramePos.x());
   FSettings->WriteInt("YPos", place.FramePos.y());
   FSettings->WriteInt("XW", place.Size.width());
   FSettings->WriteInt("YW", place.Size.height());
-  FSettings->WriteInt("WState",
-                      windowState() & Qt::WindowMaximized ? StateMaximised : StateNormal);
+  FSettings->WriteInt("WState", windowState() & Qt::WindowMaximized ? StateMaximised : StateNormal);
   FSettings->WriteInt("Period", UpDownPeriod->Position());
   int32_t cycles = 0;
   for (int i = 0; i < CycleCount; ++i)
@@ -468,8 +467,7 @@ void TFMain::KeepFrameOnScreen() {
   const QRect client = geometry();
   const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                          frame.right() - client.right(), frame.bottom() - client.bottom());
-  const TWindowPlace place =
-      KeepOnScreen({pos(), size()}, margins, minimumSize(), ScreenAreas());
+  const TWindowPlace place = KeepOnScreen({pos(), size()}, margins, minimumSize(), ScreenAreas());
   if (place.Size != size()) resize(place.Size);
   if (place.FramePos != pos()) move(place.FramePos);
 }

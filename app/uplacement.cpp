@@ -12,8 +12,10 @@ int64_t OverlapArea(const QRect &A, const QRect &B) {
 
 // The squared distance between two rectangles (0 when they touch or overlap).
 int64_t Distance2(const QRect &A, const QRect &B) {
-  const int64_t dx = std::max<int64_t>({0, int64_t(B.left()) - A.right(), int64_t(A.left()) - B.right()});
-  const int64_t dy = std::max<int64_t>({0, int64_t(B.top()) - A.bottom(), int64_t(A.top()) - B.bottom()});
+  const int64_t dx =
+      std::max<int64_t>({0, int64_t(B.left()) - A.right(), int64_t(A.left()) - B.right()});
+  const int64_t dy =
+      std::max<int64_t>({0, int64_t(B.top()) - A.bottom(), int64_t(A.top()) - B.bottom()});
   return dx * dx + dy * dy;
 }
 
@@ -52,9 +54,9 @@ TWindowPlace KeepOnScreen(const TWindowPlace &Place, const QMargins &Frame, cons
   const QRect FrameRect(Place.FramePos, QSize(Size.width() + ExtraW, Size.height() + ExtraH));
   const QRect Area = Areas[NearestArea(FrameRect, Areas)];
   Size = Size.boundedTo(QSize(Area.width() - ExtraW, Area.height() - ExtraH)).expandedTo(Minimum);
-  const int X = IntoRange(Place.FramePos.x(), Size.width() + ExtraW, Area.left(),
-                          Area.left() + Area.width());
-  const int Y = IntoRange(Place.FramePos.y(), Size.height() + ExtraH, Area.top(),
-                          Area.top() + Area.height());
+  const int X =
+      IntoRange(Place.FramePos.x(), Size.width() + ExtraW, Area.left(), Area.left() + Area.width());
+  const int Y =
+      IntoRange(Place.FramePos.y(), Size.height() + ExtraH, Area.top(), Area.top() + Area.height());
   return {QPoint(X, Y), Size};
 }
