@@ -21,6 +21,8 @@
 #include "web/uhelpviewer.h"
 #include "web/upackui.h"
 
+#include "cyclara_config.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -43,11 +45,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#ifndef CYCLARA_VERSION
-#define CYCLARA_VERSION "0.0.0.0"
-#endif
-
-const char *const HomePageAddress = "https://cyclara.tarnwell.example/";
+const char *const HomePageAddress = CYCLARA_HOMEPAGE;
 
 namespace {
 

@@ -8,14 +8,36 @@
 
 QString HelpFilePath;
 
-QString HelpFilePathOf(const QString &ExecutablePath) {
+// Set by the build from the install layout: the data folder relative to the
+// programs' folder.
+#ifndef CYCLARA_HELP_FOLDER
+#define CYCLARA_HELP_FOLDER "../share/cyclara"
+#endif
+
+QString HelpFilePathOf(const QString &ExecutablePath, const QString &HelpFolder) {
   const QString helpFile = QStringLiteral("cyclara.chm");
   if (ExecutablePath.isEmpty()) return helpFile;
   // The platform's separator; '\' on Windows, '/' elsewhere.
   const QString path = QDir::toNativeSeparators(QFileInfo(ExecutablePath).absoluteFilePath());
   const qsizetype last = path.lastIndexOf(QDir::separator());
   if (last < 0) return QString();
-  return path.left(last + 1) + helpFile;
+  const QString folder = path.left(last + 1);
+  if (HelpFolder.isEmpty()) return folder + helpFile;
+  // "/usr/bin/" with "../share/cyclara" gives "/usr/share/cyclara/".
+  return QDir::toNativeSeparators(QDir::cleanPath(folder + HelpFolder)) + QDir::separator() +
+         helpFile;
+}
+
+QString InstalledHelpFolder() {
+#if defined(Q_OS_WIN)
+  return QString();
+#else
+  return QStringLiteral(CYCLARA_HELP_FOLDER);
+#endif
+}
+
+QString HelpFilePathOf(const QString &ExecutablePath) {
+  return HelpFilePathOf(ExecutablePath, InstalledHelpFolder());
 }
 
 void SetHelpFilePath() {

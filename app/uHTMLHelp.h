@@ -10,11 +10,25 @@
 class QWidget;
 
 // The full path of the help file, set once at start-up by SetHelpFilePath.
+// The help pages themselves are compiled into the program, so no file is
+// installed there and the help calls open none; the path is the help file's
+// name that they are given.
 extern QString HelpFilePath;
 
 // The help file's path for the executable at ExecutablePath: everything up
-// to and including its last separator, then "cyclara.chm"; "cyclara.chm"
-// alone for an empty path, "" for a path without a separator.
+// to and including its last separator, then HelpFolder (relative to the
+// executable's folder; "" for that folder itself) and "cyclara.chm";
+// "cyclara.chm" alone for an empty path, "" for a path without a separator.
+QString HelpFilePathOf(const QString &ExecutablePath, const QString &HelpFolder);
+
+// The help folder of the installed layout, relative to the executable's
+// folder. On Windows the help file lies beside the executable (""). On Linux
+// programs are installed in bin/ and their data in share/cyclara/ beside it
+// (GNUInstallDirs: /usr/bin and /usr/share/cyclara), so the help file's
+// place is there, never in the folder of programs: "../share/cyclara".
+QString InstalledHelpFolder();
+
+// HelpFilePathOf(ExecutablePath, InstalledHelpFolder()).
 QString HelpFilePathOf(const QString &ExecutablePath);
 
 // Sets HelpFilePath from the running executable (needs the application

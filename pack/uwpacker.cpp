@@ -55,10 +55,19 @@ std::vector<std::string> EntryComponents(const std::string &Name) {
 
 } // namespace
 
-void TStdErrReporter::Report(const std::string &Text, const std::string &Detail) {
-  std::cerr << Text << '\n';
-  if (!Detail.empty()) std::cerr << "  (" << Detail << ")\n";
-  std::cerr.flush();
+void TConsoleReporter::Report(const std::string &Text, const std::string &Detail) {
+  FReports.emplace_back(Text, Detail);
+}
+
+int TConsoleReporter::Finish(bool Succeeded) {
+  std::ostream &out = Succeeded ? std::cout : std::cerr;
+  for (const auto &[text, detail] : FReports) {
+    out << text << '\n';
+    if (!detail.empty()) out << "  (" << detail << ")\n";
+  }
+  out.flush();
+  FReports.clear();
+  return Succeeded ? 0 : 1;
 }
 
 TWWWPackCreator::TWWWPackCreator(TPackReporter &Reporter, TResourceOpener Opener)

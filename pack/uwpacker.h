@@ -1,7 +1,7 @@
 #pragma once
 // TWWWPackCreator: moves small web sites between folder trees and WMST
 // archives. Every operation reports its outcome itself through a reporter (a
-// message box in the program, standard error in the command-line tool) and
+// message box in the program, the console in the command-line tool) and
 // never passes a failure on; the result only tells the caller whether it
 // worked.
 //
@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TMultiStream;
@@ -29,10 +30,18 @@ public:
   virtual void Report(const std::string &Text, const std::string &Detail) = 0;
 };
 
-// Prints Text (and the detail on a second line) to standard error.
-class TStdErrReporter : public TPackReporter {
+// The reports of a command-line tool: kept until the operation has ended,
+// then printed (each text, and its detail on a line below) by Finish: on
+// standard output after a success ("Done, saved into: ..."), on standard
+// error after a failure. So a run that worked says nothing on standard error.
+class TConsoleReporter : public TPackReporter {
 public:
   void Report(const std::string &Text, const std::string &Detail) override;
+  // Prints the reports kept and gives the exit status: 0 or 1.
+  int Finish(bool Succeeded);
+
+private:
+  std::vector<std::pair<std::string, std::string>> FReports;
 };
 
 // Opens the program's raw-data resource of the given name (matched without

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package Cyclara needs to build, run and test, and only
-# those that are missing. Runs as root, or through sudo otherwise.
+# Installs every Debian package Cyclara needs to build, run, test and package,
+# and only those that are missing. Runs as root, or through sudo otherwise.
+# librsvg2-bin renders the icon at build time; desktop-file-utils, appstream,
+# man-db and dpkg-dev (dpkg-shlibdeps for the package's Depends) check the
+# installation and build the .deb; x11-utils has xprop for the window tests.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,7 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev clang-format
   liblz4-dev zlib1g-dev libical-dev
-  fonts-liberation xvfb x11-apps xauth imagemagick xdotool poppler-utils
+  fonts-liberation xvfb x11-apps x11-utils xauth imagemagick xdotool poppler-utils
+  librsvg2-bin desktop-file-utils appstream man-db dpkg-dev
 )
 
 missing=()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh Debian machine, builds Cyclara and runs the
 # whole test suite: the layout check of the sources (clang-format), the normal
-# build with warnings as errors, then (with CI=true or --all) the same tests
-# in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# fuzz targets for a short run each.
+# build with warnings as errors, its installation and package, then (with
+# CI=true or --all) the same tests in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets for a short run each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 all=0
@@ -26,6 +26,9 @@ bash scripts/check-format.sh || status=1
 echo "=== normal build (warnings are errors) ==="
 bash scripts/build.sh build -DCYCLARA_WERROR=ON
 run_ctest build || status=1
+# The installed tree and the .deb, from this build (with CI=true as root also
+# dpkg -i and back).
+bash scripts/check-install.sh build || status=1
 
 if [ "$all" = 1 ]; then
   echo "=== sanitizer build (ASan + UBSan) ==="

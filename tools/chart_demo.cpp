@@ -2,7 +2,7 @@
 // of different marker styles, with zooming and panning switched on, so the
 // chart framework can be tried by hand.
 //
-//   cyclara-chart-demo [--immediate-drag] [--shot FILE]
+//   cyclara-chart-demo [--immediate-drag] [--shot FILE] [--help]
 //
 // --immediate-drag pans while the mouse moves instead of on release;
 // --shot FILE saves the panel's picture as a PNG once it is shown and quits.
@@ -21,6 +21,14 @@
 #include <numbers>
 
 namespace {
+
+const char *const Usage =
+    "usage: cyclara-chart-demo [--immediate-drag] [--shot FILE]\n"
+    "\n"
+    "A plot panel with axes and five line drawers, to try the chart's gestures by hand.\n"
+    "  --immediate-drag  pan while the mouse moves instead of on release\n"
+    "  --shot FILE       save the panel's picture as a PNG once it is shown, and quit\n"
+    "  --help, -h        this help\n";
 
 const char *Help = "Left drag: zoom to the rectangle.  Right click: back.  Ctrl+right click: zoom "
                    "out.  Shift+Ctrl+left click: first window.  Alt+left drag: pan.";
@@ -55,8 +63,11 @@ int main(int argc, char **argv) {
       immediate = true;
     } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
       shot = argv[++i];
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(Usage, stdout);
+      return 0;
     } else if (std::strncmp(argv[i], "--", 2) == 0) { // single-dash options are Qt's
-      std::fprintf(stderr, "usage: cyclara-chart-demo [--immediate-drag] [--shot FILE]\n");
+      std::fputs(Usage, stderr);
       return 2;
     }
   }

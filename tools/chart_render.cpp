@@ -4,6 +4,7 @@
 #include "bio/ubdrawer.h"
 #include "chart/uexport.h"
 #include "tools/chart_args.h"
+#include "tools/uoffscreen.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -66,7 +67,7 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   const TChartRequest request = CheckedChartRequest(r.Born, r.Start, r.Period);
 
   // The picture needs no screen; the offscreen platform draws the same pixels.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const TOffscreenTool offscreen;
   QApplication app(Argc, Argv);
 
   QWidget host;

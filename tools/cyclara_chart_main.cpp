@@ -9,6 +9,8 @@
 #include "tools/chart_args.h"
 #include "tools/chart_report.h"
 
+#include "cyclara_config.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -20,6 +22,11 @@ const char *Usage =
     "usage: cyclara-chart table --born DD.MM.YYYY --start DD.MM.YYYY [--period N]\n"
     "       cyclara-chart render --born DD.MM.YYYY --start DD.MM.YYYY [--period N]\n"
     "                            [--cycles LIST] [--bw] [--size WxH] --output FILE\n"
+    "       cyclara-chart report --born DD.MM.YYYY --start DD.MM.YYYY [--cycles LIST]\n"
+    "                            [--days N] [--output FILE.html] [--ics FILE.ics]\n"
+    "       cyclara-chart compat --born DD.MM.YYYY --partner DD.MM.YYYY\n"
+    "                            [--output FILE.html]\n"
+    "       cyclara-chart --help | -h | --version\n"
     "\n"
     "  table   print the samples of the seven cycles as CSV, one row per day of the\n"
     "          window: the start date moved back by half the period, N + 1 rows.\n"
@@ -31,11 +38,6 @@ const char *Usage =
     "          0 Physical, 1 Sensitivity, 2 Intellectual, 3 Intuitional, 4 Aesthetic,\n"
     "          5 Self-awareness, 6 Spiritual); --bw: black-and-white; --size: pixels\n"
     "          (default 640x384, the chart of the main window at its default size).\n"
-    "\n"
-    "usage: cyclara-chart report --born DD.MM.YYYY --start DD.MM.YYYY [--cycles LIST]\n"
-    "                            [--days N] [--output FILE.html] [--ics FILE.ics]\n"
-    "       cyclara-chart compat --born DD.MM.YYYY --partner DD.MM.YYYY [--output FILE.html]\n"
-    "\n"
     "  report  rate N days from the start date (default 30, 1 to 3660) as CSV:\n"
     "          date,rating,cycles with the rating critical, good, bad or mixed and,\n"
     "          on critical days, the critical cycles joined by '+'. --cycles: the\n"
@@ -43,7 +45,12 @@ const char *Usage =
     "          30-day report page; --ics: the critical days as an iCalendar file.\n"
     "  compat  the compatibility of two birth dates as CSV: cycle,days,percent for\n"
     "          the seven cycles (days: how far apart the two are in the cycle),\n"
-    "          then Overall; --output: the filled compatibility report page.\n";
+    "          then Overall; --output: the filled compatibility report page.\n"
+    "\n"
+    "  --help, -h  print this help; --version  print the version\n"
+    "\n"
+    "Files are written whole or not at all. Exit status: 0 on success, 1 on failure\n"
+    "(a file that cannot be written), 2 for wrong usage.\n";
 
 int Table(const std::vector<std::string> &args) {
   auto opt = ParseOptions(args, {"--born", "--start", "--period"});
@@ -94,6 +101,10 @@ int main(int argc, char **argv) {
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::cout << Usage;
+    return 0;
+  }
+  if (args[0] == "--version") {
+    std::cout << "cyclara-chart " CYCLARA_VERSION "\n";
     return 0;
   }
   const std::string cmd = args[0];

@@ -9,11 +9,14 @@
 //
 // Exit status 0 on success, 1 on failure (the message on standard error),
 // 2 on wrong usage (also an input that is the output file). Outputs are
-// written whole or not at all.
+// written whole or not at all. A run that works prints nothing on standard
+// error ("Done, saved into: ..." goes to standard output).
 #include "pack/ulzpack.h"
 #include "pack/umultistream.h"
 #include "pack/uwpacker.h"
 #include "platform/tstream.h"
+
+#include "cyclara_config.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,12 +28,19 @@
 
 namespace {
 
-const char *const Usage = "usage: cyclara-pack pack ARCHIVE FOLDER\n"
-                          "       cyclara-pack unpack ARCHIVE FOLDER\n"
-                          "       cyclara-pack list ARCHIVE\n"
-                          "       cyclara-pack compress INPUT OUTPUT\n"
-                          "       cyclara-pack decompress INPUT OUTPUT\n"
-                          "       cyclara-pack --help\n";
+const char *const Usage =
+    "usage: cyclara-pack pack ARCHIVE FOLDER       every file under FOLDER into the WMST\n"
+    "                                              archive ARCHIVE\n"
+    "       cyclara-pack unpack ARCHIVE FOLDER     the files of ARCHIVE into FOLDER\n"
+    "       cyclara-pack list ARCHIVE              size <tab> name, one line per entry\n"
+    "       cyclara-pack compress INPUT OUTPUT     INPUT as one LZRW1-KH chunk stream\n"
+    "                                              with its CRC\n"
+    "       cyclara-pack decompress INPUT OUTPUT   and back, checking the CRC\n"
+    "       cyclara-pack --help | -h               this help\n"
+    "       cyclara-pack --version                 the version\n"
+    "\n"
+    "Outputs are written whole or not at all. Exit status: 0 on success, 1 on\n"
+    "failure (the message on standard error), 2 for wrong usage.\n";
 
 int Fail(const std::string &Message) {
   std::cerr << Message << '\n';
@@ -114,11 +124,17 @@ int main(int argc, char **argv) {
     std::cout << Usage;
     return 0;
   }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "cyclara-pack " CYCLARA_VERSION "\n";
+    return 0;
+  }
   const std::string cmd = args.empty() ? "" : args[0];
-  TStdErrReporter reporter;
+  TConsoleReporter reporter;
   TWWWPackCreator packer(reporter);
-  if (cmd == "pack" && args.size() == 3) return packer.PackFolder(args[1], args[2]) ? 0 : 1;
-  if (cmd == "unpack" && args.size() == 3) return packer.UnpackFile(args[2], args[1]) ? 0 : 1;
+  if (cmd == "pack" && args.size() == 3)
+    return reporter.Finish(packer.PackFolder(args[1], args[2]));
+  if (cmd == "unpack" && args.size() == 3)
+    return reporter.Finish(packer.UnpackFile(args[2], args[1]));
   if (cmd == "list" && args.size() == 2) return List(args[1]);
   if ((cmd == "compress" || cmd == "decompress") && args.size() == 3) {
     // Writing the output would destroy the input before it is read.

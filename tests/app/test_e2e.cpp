@@ -1,11 +1,16 @@
 // The real program under X: build/bin/cyclara with its own settings and
 // runtime folders, a screenshot of its window, a second start, closing from
-// the menu and the settings it leaves behind. Needs a DISPLAY (scripts/test.sh
-// runs the tests under xvfb-run), xdotool and ImageMagick's import.
+// the menu and the settings it leaves behind, its icon and window class. Needs
+// a DISPLAY (scripts/test.sh runs the tests under xvfb-run), xdotool, xprop
+// and ImageMagick's import. CYCLARA_PROGRAM names another cyclara to start
+// instead, such as an installed one (scripts/check-install.sh).
 #include "tests/common/run_process.h"
+
+#include "cyclara_config.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
@@ -14,6 +19,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The program the tests start.
+QString ProgramFile() {
+  return qEnvironmentVariable("CYCLARA_PROGRAM", QStringLiteral(CYCLARA_BIN_DIR "/cyclara"));
+}
 
 class Program : public ::testing::Test {
 protected:
@@ -34,7 +44,7 @@ protected:
   }
 
   void Start(std::unique_ptr<TProcess> &p) {
-    p = std::make_unique<TProcess>(TProcessSpec{CYCLARA_BIN_DIR "/cyclara", {}, FEnv, {}});
+    p = std::make_unique<TProcess>(TProcessSpec{ProgramFile().toStdString(), {}, FEnv, {}});
     ASSERT_TRUE(p->Started());
   }
 
@@ -145,10 +155,56 @@ TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
   EXPECT_EQ(stored.value("YW").toString(), "480");
 }
 
-// Whether the running process Pid has a library whose file name contains Name.
-bool HasLoaded(qint64 Pid, const QString &Name) {
+// What xprop says of the property Property of Window, for instance
+// WM_CLASS(STRING) = "cyclara", "Cyclara".
+QString XProperty(const QString &Window, const QString &Property) {
+  // -len: the icon of 256 x 256 pixels is more than xprop reads by default.
+  const TProcessSpec spec{
+      "xprop", {"-len", "100000000", "-id", Window.toStdString(), Property.toStdString()}, {}, {}};
+  return QString::fromStdString(RunProcess(spec).Out);
+}
+
+TEST_F(Program, ItsWindowShowsTheIconAndTheDesktopEntrysClass) {
+  if (QStandardPaths::findExecutable("xprop").isEmpty()) GTEST_SKIP() << "xprop is missing";
+  std::unique_ptr<TProcess> program;
+  Start(program);
+  const QString window = WindowOf(program->Pid(), "^Cyclara$");
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+
+  // Every size of the application icon, for the window manager and the task bar.
+  const QString icon = XProperty(window, "_NET_WM_ICON");
+  for (const int size : {16, 32, 48, 64, 128, 256})
+    EXPECT_TRUE(icon.contains(QStringLiteral("Icon (%1 x %1)").arg(size))) << size;
+
+  // The desktop entry's StartupWMClass names the window's class, so a dock
+  // matches window and entry.
+  QFile entry(QStringLiteral(CYCLARA_SOURCE_DIR "/desktop/" CYCLARA_APP_ID ".desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  QString wmClass;
+  for (const QString &line : QString::fromUtf8(entry.readAll()).split('\n'))
+    if (line.startsWith("StartupWMClass=")) wmClass = line.mid(15);
+  ASSERT_FALSE(wmClass.isEmpty());
+  // WM_CLASS(STRING) = "cyclara", "Cyclara": the instance, then the class.
+  const QString classes = XProperty(window, "WM_CLASS").trimmed();
+  EXPECT_TRUE(classes.endsWith(", \"" + wmClass + "\"")) << classes.toStdString();
+
+  EXPECT_FALSE(program->Stop(std::chrono::milliseconds(15000)).TimedOut);
+}
+
+// The file of the first library of the running process Pid whose name
+// contains Name, or "" when it has loaded none.
+QString LoadedFile(qint64 Pid, const QString &Name) {
   QFile maps(QStringLiteral("/proc/%1/maps").arg(Pid));
-  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(Name.toUtf8());
+  if (!maps.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray &line : maps.readAll().split('\n')) {
+    const qsizetype path = line.indexOf('/');
+    if (path >= 0 && line.contains(Name.toUtf8())) return QString::fromLocal8Bit(line.mid(path));
+  }
+  return {};
+}
+
+bool HasLoaded(qint64 Pid, const QString &Name) {
+  return !LoadedFile(Pid, Name).isEmpty();
 }
 
 // The program on an X server of the test's own: the keys it is sent cannot
@@ -210,7 +266,12 @@ TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
     about = WindowOf(program->Pid(), "^About Cyclara version");
   }
   EXPECT_EQ(Geometry(about).size(), QSize(550, 380));
-  EXPECT_TRUE(HasLoaded(program->Pid(), "libcyclara_webview"));
+  // The module of the program's own tree: build/lib/cyclara beside build/bin,
+  // or <prefix>/<libdir>/cyclara beside <prefix>/bin.
+  const QString prefix = QDir::cleanPath(QFileInfo(ProgramFile()).absolutePath() + "/..") + "/";
+  const QString module = LoadedFile(program->Pid(), "libcyclara_webview");
+  EXPECT_TRUE(module.startsWith(prefix))
+      << module.toStdString() << " is not below " << prefix.toStdString();
   EXPECT_TRUE(HasLoaded(program->Pid(), "libQt6WebEngineCore"));
   EXPECT_EQ(QDir(FDir.filePath("tmp")).entryList({"tmpbio*"}, QDir::Dirs).size(), 1);
   // Esc closes it (its folder going is the About tests' part). Without a

@@ -32,7 +32,10 @@ TEST_F(Tool, PackListAndUnpackARealFolder) {
   CopyAboutPages();
   Result r = Run("pack about.pwh bioabout/");
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err, "Done, saved into: about.pwh\n");
+  // The report of a success goes to standard output; standard error stays
+  // for failures.
+  EXPECT_EQ(r.Out, "Done, saved into: about.pwh\n");
+  EXPECT_EQ(r.Err, "");
   // The very archive the build compiles into the program.
   EXPECT_EQ(ReadFile(Root / "about.pwh"),
             ReadFile(std::string(CYCLARA_CONTENT_DIR) + "/bioabout.pwh"));

@@ -24,19 +24,37 @@ namespace {
 
 TEST(HelpFilePath, FolderOfTheExecutableThenTheHelpFile) {
   const QString Sep = QDir::separator();
+  const auto Native = [](const char *Path) { return QDir::toNativeSeparators(QString(Path)); };
+  // HelpFolder "" is the executable's own folder (Windows); "../share/cyclara"
+  // the installed layout on Linux.
   struct {
-    QString Exe, Expected;
+    QString Exe, HelpFolder, Expected;
   } Cases[] = {
-      {QString(), QStringLiteral("cyclara.chm")},
-      {QDir::toNativeSeparators(QStringLiteral("/opt/cyclara/bin/cyclara")),
-       QDir::toNativeSeparators(QStringLiteral("/opt/cyclara/bin/")) +
-           QStringLiteral("cyclara.chm")},
+      {QString(), QString(), QStringLiteral("cyclara.chm")},
+      {QString(), QStringLiteral("../share/cyclara"), QStringLiteral("cyclara.chm")},
+      {Native("/opt/cyclara/bin/cyclara"), QString(), Native("/opt/cyclara/bin/cyclara.chm")},
+      {Native("/usr/bin/cyclara"), QStringLiteral("../share/cyclara"),
+       Native("/usr/share/cyclara/cyclara.chm")},
+      {Native("/opt/cyclara/bin/cyclara"), QStringLiteral("../share/cyclara"),
+       Native("/opt/cyclara/share/cyclara/cyclara.chm")},
       // A relative path is made absolute first.
-      {QStringLiteral("cyclara"),
+      {QStringLiteral("cyclara"), QString(),
        QDir::toNativeSeparators(QDir::currentPath()) + Sep + QStringLiteral("cyclara.chm")},
   };
   for (const auto &C : Cases)
-    EXPECT_EQ(HelpFilePathOf(C.Exe), C.Expected) << C.Exe.toStdString();
+    EXPECT_EQ(HelpFilePathOf(C.Exe, C.HelpFolder), C.Expected)
+        << C.Exe.toStdString() << " " << C.HelpFolder.toStdString();
+}
+
+TEST(HelpFilePath, FollowsTheInstalledLayout) {
+#if defined(Q_OS_WIN)
+  EXPECT_EQ(InstalledHelpFolder(), QString());
+#else
+  // The build's bin/ and share/ (GNUInstallDirs): /usr/bin/cyclara looks in
+  // /usr/share/cyclara/.
+  EXPECT_EQ(InstalledHelpFolder(), QStringLiteral("../share/cyclara"));
+  EXPECT_EQ(HelpFilePathOf("/usr/bin/cyclara"), QStringLiteral("/usr/share/cyclara/cyclara.chm"));
+#endif
 }
 
 // The help pages and the settings in private folders of the test. Owner
