@@ -129,7 +129,8 @@ public slots:
   void CreateHelp1Click();
   void TestRun1Click();
   // F1: Context is the help context of the control that has the focus
-  // (HelpContextOf), 0 when none is.
+  // (HelpContextOf); with nothing focused, the chart's (1005). 0 gives the
+  // window's, 1000.
   void FormHelp(int Context);
 
 protected:
