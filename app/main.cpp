@@ -5,6 +5,7 @@
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
 #include "app/udatefield.h"
+#include "app/udayreadout.h"
 #include "app/uformats.h"
 #include "app/uplacement.h"
 #include "app/uregdata.h"
@@ -380,8 +381,15 @@ void TFMain::FormCreate() {
   // F1 over the chart: the topic of the chart, as over the bottom bar.
   SetHelpContext(FBio->Panel(), THelpContext::Chart);
   ReadViewSettings();
+  // Hovering over the chart reads out the day under the mouse.
+  new TChartToolTips(FBio->Panel(), [this] {
+    return TChartToolTips::TState{FShownRequest, VisibleCycles(*FBio)};
+  });
 
   UpdateChart();
+  // The status bar greets at the start; from the next recalculation on it
+  // reads out the highlighted day.
+  FReadOutDay = true;
 }
 
 // The birth date, the window's place and size, and whether it was
@@ -478,7 +486,13 @@ TChartRequest TFMain::CurrentChartRequest() const {
 void TFMain::UpdateChart() {
   const TChartRequest request = CurrentChartRequest();
   FBio->Recalculate(request);
+  FShownRequest = request;
+  ShowDayValues();
   emit ChartUpdated(request);
+}
+
+void TFMain::ShowDayValues() {
+  if (FReadOutDay) StatusText->setText(ChartStatusText(FShownRequest, VisibleCycles(*FBio)));
 }
 
 void TFMain::ShowAndRaise() {
@@ -554,8 +568,9 @@ void TFMain::CustButClick() {
   TBioLinesVisibility curves(FBio->FBioLines);
   dialog.Biov = &curves;
   dialog.exec();
-  // The chart shows the dialog's choice from here on.
+  // The chart and the day's values show the dialog's choice from here on.
   if (TStdPanel *panel = FBio->Panel()) panel->Redraw();
+  ShowDayValues();
 }
 
 void TFMain::VisitHomepage1Click() {

@@ -157,6 +157,9 @@ private:
   // shown and framed).
   void KeepFrameOnScreen();
   void MoveStartDate(int Days);
+  // The status bar's read-out of the highlighted day (udayreadout) for the
+  // chart as it is now; nothing before the creation handler has finished.
+  void ShowDayValues();
   void HelpRequested();
 
   std::unique_ptr<TRegData> FSettings;
@@ -168,4 +171,7 @@ private:
   QFileDialog *sd1 = nullptr;
   bool FInteractionPrepared = false;
   TWindowPlace FNormalPlace;
+  // What the chart was last recalculated for.
+  TChartRequest FShownRequest{};
+  bool FReadOutDay = false;
 };

@@ -1,6 +1,7 @@
 // One full paint of a 1920 x 1080 standard panel (axes, grid, seven line
 // drawers of 61 points with markers) against the floor of that size: clearing
-// the off-screen image and copying it to the screen once.
+// the off-screen image and copying it to the screen once; and the picture
+// a screen of device pixel ratio 2 shows for a panel of half that size.
 //
 //   build/bin/bench_paint [--benchmark_repetitions=5]
 #include "chart/uline.h"
@@ -70,6 +71,21 @@ void BM_Floor(benchmark::State &state) {
       benchmark::Counter(double(W) * H * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+// The picture a HiDPI screen of ratio 2 shows for a 960 x 540 panel: the
+// same 1920 x 1080 device pixels, drawn through the painter output.
+void BM_PictureAtRatio2(benchmark::State &state) {
+  auto panel = MakePanel();
+  panel->resize(W / 2, H / 2);
+  panel->Redraw();
+  for (auto _ : state) {
+    const QImage picture = panel->PictureAt(2);
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+  state.counters["Mpx/s"] =
+      benchmark::Counter(double(W) * H * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PictureAtRatio2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 double BioCycleValue(double Index, double Age, double Period) {
@@ -74,6 +75,14 @@ void TBioAxesDrawer::Draw() {
   WorldLine(0, 0, FPeriod + 10, 0); // the zero line
   WorldLine(0, -11, 100, -11);      // curves above, date labels below
 
+  // Where every day's number goes; when one of them does not fit in its
+  // column, only some are written (ThinDayLabels), after the lines.
+  std::vector<TDayLabel> labels = DayLabels(start, mark, dayW);
+  const bool allFit = std::all_of(labels.begin(), labels.end(), [](const TDayLabel &l) {
+    return l.X + l.Width <= l.ColumnRight;
+  });
+  if (!allFit) ThinDayLabels(labels, mark, W);
+
   TFont *font = out.GetFont();
   for (int32_t i = 0; i <= FPeriod; ++i) {
     const auto [y, m, d] = AddDays(start, i);
@@ -82,7 +91,7 @@ void TBioAxesDrawer::Draw() {
     const QString day = TwoDigits(d);
     if (font) font->SetSize(i == mark ? 10 : 8);
     const int32_t off = (dayW - out.TextWidth(day)) / 4; // toward zero
-    if (i != FPeriod) out.TextOut(L.X + off, L.Y, day);
+    if (i != FPeriod && allFit) out.TextOut(L.X + off, L.Y, day);
     if (font) font->SetSize(8);
 
     if (d == 1) {
@@ -108,6 +117,95 @@ void TBioAxesDrawer::Draw() {
       PixelLine(E.X, E.Y, F.X, F.Y);
       out.SetPenColor(grey);
     }
+  }
+  if (allFit) return;
+  // Over the lines, so that a number wider than its day is not cut by the
+  // next day's line.
+  for (const TDayLabel &l : labels) {
+    if (!l.Shown) continue;
+    if (font) font->SetSize(l.Size);
+    out.TextOut(l.X, l.Y, l.Text);
+  }
+  if (font) font->SetSize(8);
+}
+
+std::vector<TBioAxesDrawer::TDayLabel> TBioAxesDrawer::DayLabels(const TCalendarDate &Start,
+                                                                 int32_t Mark, int32_t DayW) {
+  std::vector<TDayLabel> labels;
+  TBaseOutput &out = *FOutput;
+  TFont *font = out.GetFont();
+  for (int32_t i = 0; i < FPeriod; ++i) {
+    const TCalendarDate date = AddDays(Start, i);
+    TDayLabel l;
+    l.Day = i;
+    l.Text = TwoDigits(date.Day);
+    l.MonthStart = date.Day == 1;
+    l.Size = i == Mark ? 10 : 8;
+    if (font) font->SetSize(l.Size);
+    l.Width = out.TextWidth(l.Text);
+    const TPoint L = WorldToPixel(i + 0.1, -11.1);
+    l.X = L.X + (DayW - l.Width) / 4;
+    l.Y = L.Y;
+    l.ColumnLeft = WorldToPixel(i, 0).X;
+    l.ColumnRight = WorldToPixel(i + 1, 0).X;
+    labels.push_back(l);
+  }
+  if (font) font->SetSize(8);
+  return labels;
+}
+
+void TBioAxesDrawer::ThinDayLabels(std::vector<TDayLabel> &Labels, int32_t Mark, int32_t Width) {
+  // Every n-th day of the month from the 1st, n the smallest number of
+  // (narrowest) columns an ordinary number needs with a gap beside it; the
+  // highlighted day's number and each month's first day always, and among
+  // the rest only those that keep clear of the numbers already placed.
+  int32_t widest = 0, narrowest = INT32_MAX;
+  for (const TDayLabel &l : Labels) {
+    if (l.Day != Mark) widest = std::max(widest, l.Width);
+    narrowest = std::min(narrowest, l.ColumnRight - l.ColumnLeft);
+  }
+  const int32_t need = widest + DayLabelGap;
+  const int32_t n = narrowest > 0 ? std::max(1, (need + narrowest - 1) / narrowest) : INT32_MAX;
+
+  // A number wider than its day is centred on it, inside the chart.
+  for (TDayLabel &l : Labels)
+    if (l.X + l.Width > l.ColumnRight) {
+      l.X = l.ColumnLeft + (l.ColumnRight - l.ColumnLeft - l.Width) / 2;
+      l.X = std::max(0, std::min(l.X, Width - l.Width));
+    }
+
+  std::vector<const TDayLabel *> placed;
+  auto clear = [&placed](const TDayLabel &l) {
+    for (const TDayLabel *p : placed)
+      if (l.X < p->X + p->Width + DayLabelGap && p->X < l.X + l.Width + DayLabelGap) return false;
+    return true;
+  };
+  auto place = [&placed, &clear](TDayLabel &l) {
+    if (!clear(l)) return;
+    l.Shown = true;
+    placed.push_back(&l);
+  };
+  // The highlighted day first, then the first day of each month: one that
+  // runs into the highlighted number moves away from it, to its own side
+  // (months begin at least 28 days apart, so nothing else is in the way).
+  const TDayLabel *marked = nullptr;
+  for (TDayLabel &l : Labels)
+    if (l.Day == Mark) {
+      place(l);
+      marked = &l;
+    }
+  for (TDayLabel &l : Labels) {
+    if (!l.MonthStart || l.Day == Mark) continue;
+    if (marked && !clear(l)) {
+      l.X = l.Day < Mark ? marked->X - DayLabelGap - l.Width
+                         : marked->X + marked->Width + DayLabelGap;
+      l.X = std::max(0, std::min(l.X, Width - l.Width));
+    }
+    place(l);
+  }
+  for (TDayLabel &l : Labels) {
+    const int32_t dayOfMonth = l.Text.toInt();
+    if (n != INT32_MAX && (dayOfMonth - 1) % n == 0) place(l);
   }
 }
 

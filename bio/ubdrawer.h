@@ -49,6 +49,16 @@ constexpr TColor BioNavy = 0x800000;   // the highlighted column's edges
 // year ends and leap days without a gap or a repeat. The view writes the
 // seven fields directly before every paint.
 //
+// Where every day's number fits in its day (it ends before the next day's
+// line), every day is numbered. Where one does not (a long period in a narrow
+// chart), every n-th day of the month is, n as small as lets the numbers keep
+// DayLabelGap pixels apart, and always the highlighted day and the first day
+// of each month; any other number that would run into one already placed is
+// left out. A month's first day right beside the highlighted day moves its
+// number away from the highlighted one, to its own side (only where the chart
+// ends right there could it still be left out). A number wider than its day
+// is centred on it, and these numbers are written over the lines.
+//
 // Only the font size is chosen here; the labels take the face and colour that
 // the output's font already has (in the view: what the legend left there in
 // the previous paint).
@@ -65,6 +75,28 @@ public:
   int32_t FMarkYear = 0;
   int32_t FMarkMonth = 0;
   int32_t FMarkDay = 0;
+
+  // The least space, in pixels, between two day numbers when some of them
+  // are left out because they do not fit in their days.
+  static constexpr int32_t DayLabelGap = 2;
+
+private:
+  // One day's number as Draw places it: at (X, Y), Width wide in font Size
+  // (10 for the highlighted day, 8 for the others), in the day's column
+  // ColumnLeft .. ColumnRight (the next day's line).
+  struct TDayLabel {
+    int32_t Day = 0; // i, the day of the window
+    QString Text;
+    bool MonthStart = false;
+    int32_t Size = 8;
+    int32_t X = 0, Y = 0, Width = 0;
+    int32_t ColumnLeft = 0, ColumnRight = 0;
+    bool Shown = false;
+  };
+  std::vector<TDayLabel> DayLabels(const TCalendarDate &Start, int32_t Mark, int32_t DayW);
+  // Chooses the numbers shown when not every one fits in its day, in a
+  // chart Width pixels wide.
+  static void ThinDayLabels(std::vector<TDayLabel> &Labels, int32_t Mark, int32_t Width);
 };
 
 // One cycle's curve: the sampled points as a TLine (markers in the line's

@@ -123,6 +123,7 @@ TCanvas &TDPanel::Canvas() {
     FScreen = std::move(fresh);
     FScreenCanvas.SetImage(&FScreen);
     FScreenComposed = false;
+    FHiDpiScreen = QImage();
   }
   return FScreenCanvas;
 }
@@ -134,6 +135,11 @@ const QImage &TDPanel::ScreenImage() {
 
 void TDPanel::ShowScreen() {
   if (!FInPaintEvent) update();
+}
+
+void TDPanel::SetHiDpiScreen(QImage Image) {
+  FHiDpiScreen = std::move(Image);
+  FScreenDrawnOn = false;
 }
 
 void TDPanel::Paint() {
@@ -199,6 +205,7 @@ void TDPanel::ZoomToPixels(int32_t PX1, int32_t PY1, int32_t PX2, int32_t PY2) {
 
 void TDPanel::DrawZoomFrame(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   TCanvas &c = Canvas();
+  ScreenDrawnOn(); // the band is on the screen image: show that one
   c.Brush().SetStyle(TBrushStyle::bsClear);
   c.Pen().SetColor(clRed);
   c.Pen().SetMode(TPenMode::pmNotXor);
@@ -255,6 +262,7 @@ void TDPanel::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   const int32_t B = FBorderWidth;
   if (FPrintMouseCoords) {
     TCanvas &c = Canvas();
+    ScreenDrawnOn();
     c.Brush().SetStyle(TBrushStyle::bsSolid);
     c.TextOut(5, 5, QString::asprintf("%5d,%5d", x, y));
     FCoordDrawer->SetTransform(FDrawers->Transform());
@@ -276,6 +284,7 @@ void TDPanel::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
       FDragStartY = y;
     } else {
       TCanvas &c = Canvas();
+      ScreenDrawnOn();
       c.Brush().SetStyle(TBrushStyle::bsClear);
       c.Pen().SetColor(clBlue);
       c.Pen().SetMode(TPenMode::pmNotXor);
@@ -331,9 +340,20 @@ void TDPanel::PanBy(int32_t AX, int32_t AY, int32_t X, int32_t Y) {
 // Qt events
 
 void TDPanel::paintEvent(QPaintEvent *Event) {
+  const qreal ratio = devicePixelRatioF();
+  // The picture drawn at this screen's ratio, when there is one of this size.
+  auto hiDpiCurrent = [&] {
+    return !FHiDpiScreen.isNull() && FHiDpiScreen.devicePixelRatio() == ratio &&
+           FHiDpiScreen.deviceIndependentSize().toSize() == size();
+  };
   {
     TFlagGuard inPaint(FInPaintEvent, true);
-    if (!FScreenComposed || FScreen.size() != size()) {
+    // A panel painted for another ratio (before it was shown, or on the
+    // screen it was moved from) is painted afresh, unless something drawn
+    // straight onto the screen image is what is to be seen.
+    const bool otherRatio =
+        ratio != 1.0 && PaintsAtDeviceRatio() && !FScreenDrawnOn && !hiDpiCurrent();
+    if (!FScreenComposed || FScreen.size() != size() || otherRatio) {
       try {
         Paint();
       } catch (const Exception &e) {
@@ -344,6 +364,12 @@ void TDPanel::paintEvent(QPaintEvent *Event) {
   const QImage &img = ScreenImage();
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
+  if (!FScreenDrawnOn && hiDpiCurrent()) {
+    // Logical coordinates here; the image's own ratio maps it 1:1 onto device pixels.
+    p.setClipRegion(Event->region());
+    p.drawImage(QPoint(0, 0), FHiDpiScreen);
+    return;
+  }
   for (const QRect &r : Event->region())
     p.drawImage(r.topLeft(), img, r);
 }

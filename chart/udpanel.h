@@ -7,7 +7,10 @@
 //
 // The screen itself is an image of the widget's size with a canvas on it (the
 // panel's canvas). Paint() composes into the output and copies the result onto
-// that image; paintEvent only shows the image. The rubber-band rectangle, the
+// that image; paintEvent only shows the image. On a screen whose device pixel
+// ratio is not 1 a descendant may also hand over a picture drawn at that
+// ratio (SetHiDpiScreen), which paintEvent then shows instead, pixel for
+// device pixel. The rubber-band rectangle, the
 // pan line and the printed mouse position are drawn straight onto the screen
 // image (with a not-XOR pen for the first two, so drawing them again erases
 // them) and stay there until the next paint covers them.
@@ -148,12 +151,26 @@ public:
   TCanvas &Canvas();
   // The screen image as it stands, all painting finished.
   const QImage &ScreenImage();
+  // The picture shown on a screen whose device pixel ratio is not 1, drawn at
+  // that ratio (TStandartPanel); a null image while the screen image itself
+  // is what is shown (at a ratio of 1, before the first such paint, and from
+  // a drawing straight onto the screen image until the next paint).
+  const QImage &HiDpiScreenImage() const { return FScreenDrawnOn ? FNoImage : FHiDpiScreen; }
 
 protected:
   // Moves the world window by the drag from (AX, AY) to (X, Y) and repaints.
   void PanBy(int32_t AX, int32_t AY, int32_t X, int32_t Y);
   // Asks Qt to show the screen image (the picture is already composed).
   void ShowScreen();
+  // The picture to show instead of the screen image on a screen of the
+  // image's device pixel ratio, until the next paint or drawing on the
+  // screen image; a null image shows the screen image.
+  void SetHiDpiScreen(QImage Image);
+  // Whether Paint() hands over pictures at the screen's ratio (SetHiDpiScreen):
+  // then a paint event on such a screen without a current one paints afresh.
+  virtual bool PaintsAtDeviceRatio() const { return false; }
+  // Something was drawn straight onto the screen image: show that one.
+  void ScreenDrawnOn() { FScreenDrawnOn = true; }
 
   void paintEvent(QPaintEvent *Event) override;
   void resizeEvent(QResizeEvent *Event) override;
@@ -198,5 +215,8 @@ private:
 
   QImage FScreen;
   TCanvas FScreenCanvas;
+  QImage FHiDpiScreen;
+  bool FScreenDrawnOn = false;
+  const QImage FNoImage;
   bool FInPaintEvent = false;
 };

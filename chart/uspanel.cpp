@@ -1,5 +1,11 @@
 #include "chart/uspanel.h"
 
+#include "chart/uoutput_painter.h"
+
+#include <QPainter>
+
+#include <cmath>
+
 TStandartPanel::TStandartPanel(QWidget *Owner) : TDPanel(Owner) {
   FAxes = std::make_unique<TPanelAxes>(nullptr);
   FDrawers->Add(FAxes.get());
@@ -68,7 +74,31 @@ void TStandartPanel::Paint() {
   if (!PaintPasses(*O, W, H)) return;
   O->CopyToCanvas({0, 0, W, H}, Canvas(), 0, 0);
   FScreenComposed = true;
+  const double ratio = devicePixelRatioF();
+  SetHiDpiScreen(ratio != 1.0 ? PictureAt(ratio) : QImage());
   ShowScreen();
+}
+
+QImage TStandartPanel::PictureAt(double Ratio) {
+  const int32_t W = width(), H = height();
+  if (W <= 0 || H <= 0 || !(Ratio > 0)) return QImage();
+  if (Ratio == 1.0) {
+    TBitmapOutput out(W, H);
+    if (!PaintOnto(out, W, H, false)) return QImage();
+    return out.Bitmap().Image().copy(0, 0, W, H);
+  }
+  QImage image(int(std::ceil(W * Ratio)), int(std::ceil(H * Ratio)), QImage::Format_RGB32);
+  if (image.isNull()) return QImage();
+  image.setDevicePixelRatio(Ratio);
+  image.fill(ColorToRgb(FColor));
+  {
+    QPainter painter(&image); // in pixels of the panel: the image's ratio scales them
+    painter.setClipRect(QRect(0, 0, W, H));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    TPainterOutput out(&painter, W, H);
+    if (!PaintOnto(out, W, H, false)) return QImage();
+  }
+  return image;
 }
 
 bool TStandartPanel::PaintOnto(TBaseOutput &Output, int32_t Width, int32_t Height,

@@ -20,6 +20,9 @@ public:
   explicit TStandartPanel(QWidget *Owner = nullptr);
   ~TStandartPanel() override;
 
+  // Composes the picture in the bitmap output and copies it onto the screen
+  // image; on a screen whose device pixel ratio is not 1 the picture at that
+  // ratio (PictureAt) is what the screen shows.
   void Paint() override;
   // The panel's picture for a panel of Width x Height painted onto Output
   // instead of its own bitmap (an export, a printed page): the two passes of
@@ -30,6 +33,15 @@ public:
   // screen paint. False when nothing is painted (no size, or a plot area of
   // 10 pixels or less beside visible axes).
   bool PaintOnto(TBaseOutput &Output, int32_t Width, int32_t Height, bool BlackAndWhite);
+  // The panel's picture at its size for a screen of device pixel ratio Ratio:
+  // an image of Ratio times as many pixels each way (rounded up) that says
+  // Ratio as its device pixel ratio. At a ratio of 1 these are the very
+  // pixels of the screen image; at any other the same drawers draw through a
+  // painter output (uoutput_painter) scaled by Ratio, so text comes at the
+  // true resolution of the screen and every line, marker and box keeps its
+  // size as seen at 1, lines Ratio pixels wide and smoothed. A null image
+  // when nothing is painted.
+  QImage PictureAt(double Ratio);
 
   // Shift the event by the border so the plot panel sees plot-area coordinates.
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

@@ -12,6 +12,7 @@
 #include "cyclara_config.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -79,8 +80,11 @@ int Table(const std::vector<std::string> &args) {
     const auto [y, m, d] = AddDays(first, i);
     out += std::to_string(i) + "," + DateText({y, m, d});
     for (auto &c : curves) {
+      // A value that rounds to zero is written "0.000000" whatever its sign:
+      // sin(2 pi k) comes out a few 1e-15 below zero, which "%.6f" would
+      // write "-0.000000".
       std::snprintf(buf, sizeof buf, ",%.6f", c.GetY(i));
-      out += buf;
+      out += std::strcmp(buf, ",-0.000000") == 0 ? ",0.000000" : buf;
     }
     out += "\n";
   }

@@ -239,9 +239,16 @@ TEST_F(DayAxis, SelectedMonthStartPushesItsLabelByTheSmallHeight) {
 // Records every text the drawers write, with the font size it is written in.
 struct TTextLog : TBitmapOutput {
   using TBitmapOutput::TBitmapOutput;
+  struct TWritten {
+    QString Text;
+    int Size;
+    TRect Cell; // TextWidth x TextHeight at (X, Y)
+  };
   QStringList Texts;
+  std::vector<TWritten> Written;
   void TextOut(int32_t X, int32_t Y, const QString &Text) override {
     Texts << Text + QLatin1Char('@') + QString::number(GetFont()->Size());
+    Written.push_back({Text, GetFont()->Size(), {X, Y, X + TextWidth(Text), Y + TextHeight(Text)}});
     TBitmapOutput::TextOut(X, Y, Text);
   }
 };
@@ -271,6 +278,109 @@ TEST_F(DayAxis, LabelsAreConsecutiveDatesThroughYearEndsAndLeapDays) {
         << c.First.Day << "." << c.First.Month << "." << c.First.Year;
   }
   Chart.Coll.SetOutput(&Chart.Out);
+}
+
+TEST(DayAxisLabels, WhereANumberDoesNotFitItsDaySomeAreLeftOutAndNoneOverlap) {
+  // Long windows in narrow charts: 60 days in 640 pixels is 10.67 pixels a
+  // day, narrower than the highlighted day's number. The numbers written
+  // must keep clear of each other, both as text cells and in the picture
+  // (each one's ink exactly that of the number alone, and no ink in the
+  // band outside them), and include the highlighted day and the first day
+  // of every month in the window.
+  struct {
+    int32_t Width, Period;
+    TCalendarDate Mark;
+  } cases[] = {
+      {640, 60, {2026, 12, 22}}, // the main window's default size at the longest period
+      {640, 50, {2026, 12, 22}}, {640, 45, {2024, 3, 1}},  // the mark on a month's first day
+      {640, 60, {2024, 2, 29}},  {320, 30, {2026, 1, 31}}, // mark beside a month's first day
+      {640, 60, {2027, 1, 2}},                             // mark one day after the 1st
+  };
+  for (const auto &c : cases) {
+    const TCalendarDate start = AddDays(c.Mark, -c.Period / 2);
+    TTextLog log(c.Width, 384);
+    log.GetFont()->SetName(QStringLiteral("Arial"));
+    log.GetFont()->SetColor(clBlack);
+    TTestChart chart(c.Width, 384, double(c.Width) / c.Period, 384.0 / 26);
+    auto *axes = new TBioAxesDrawer(&chart.Owner);
+    chart.Coll.Add(axes);
+    SetStart(*axes, c.Period, start.Year, start.Month, start.Day);
+    axes->FMarkYear = c.Mark.Year;
+    axes->FMarkMonth = c.Mark.Month;
+    axes->FMarkDay = c.Mark.Day;
+    chart.Coll.SetOutput(&log);
+    log.SetBrushColor(clWhite);
+    log.Clear();
+    chart.Coll.DrawAll();
+    const QImage &image = log.Bitmap().Image();
+    const std::string what = std::to_string(c.Period) + " days in " + std::to_string(c.Width) +
+                             " px, mark " + std::to_string(c.Mark.Day) + "." +
+                             std::to_string(c.Mark.Month);
+
+    std::vector<TTextLog::TWritten> numbers;
+    for (const auto &w : log.Written)
+      if (!w.Text.contains(QLatin1Char('.'))) numbers.push_back(w);
+    ASSERT_FALSE(numbers.empty()) << what;
+    ASSERT_LT(numbers.size(), size_t(c.Period)) << what << ": some numbers are left out";
+
+    // What must be there: the highlighted number (size 10) and every month's first day.
+    auto written = [&](const QString &Text, int Size) {
+      return std::count_if(numbers.begin(), numbers.end(),
+                           [&](const auto &w) { return w.Text == Text && w.Size == Size; });
+    };
+    EXPECT_EQ(written(TwoDigits(c.Mark.Day), 10), 1) << what;
+    int32_t months = 0;
+    for (int32_t i = 0; i < c.Period; ++i)
+      if (const TCalendarDate d = AddDays(start, i); d.Day == 1 && !(d == c.Mark)) ++months;
+    EXPECT_EQ(written(QStringLiteral("01"), 8), months) << what;
+
+    // Apart as cells, and inside the chart.
+    for (size_t a = 0; a < numbers.size(); ++a) {
+      const TRect &r = numbers[a].Cell;
+      EXPECT_GE(r.Left, 0) << what;
+      EXPECT_LE(r.Right, c.Width) << what;
+      for (size_t b = a + 1; b < numbers.size(); ++b) {
+        const TRect &q = numbers[b].Cell;
+        EXPECT_TRUE(r.Right <= q.Left || q.Right <= r.Left)
+            << what << ": " << numbers[a].Text.toStdString() << " at " << r.Left << " and "
+            << numbers[b].Text.toStdString() << " at " << q.Left;
+      }
+    }
+    // Apart in the picture: each number's ink is exactly that of the number alone.
+    const int32_t top = numbers.front().Cell.Top;
+    int32_t bottom = top;
+    for (const auto &w : numbers)
+      bottom = std::max(bottom, w.Cell.Bottom);
+    for (const auto &w : numbers) {
+      TTestChart alone(100, 40, 1, 1);
+      alone.Out.GetFont()->SetSize(w.Size);
+      alone.Out.SetBrushColor(clWhite);
+      alone.Out.Clear();
+      alone.Out.SetBrushStyle(1);
+      alone.Out.TextOut(0, 0, w.Text);
+      const TRect box = alone.Box(0, 0, 100, 40, IsInk).value_or(TRect{});
+      int32_t differ = 0;
+      for (int32_t y = box.Top; y < box.Bottom; ++y)
+        for (int32_t x = box.Left; x < box.Right; ++x)
+          if (IsInk(alone.Pixel(x, y)) !=
+              IsInk(RgbToColor(image.pixel(w.Cell.Left + x, w.Cell.Top + y))))
+            ++differ;
+      EXPECT_EQ(differ, 0) << what << ": " << w.Text.toStdString() << " at " << w.Cell.Left;
+    }
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = 1; x < c.Width; ++x) {
+        if (!IsInk(RgbToColor(image.pixel(x, y)))) continue;
+        const bool inCell = std::any_of(numbers.begin(), numbers.end(), [&](const auto &w) {
+          return x >= w.Cell.Left && x < w.Cell.Right && y >= w.Cell.Top && y < w.Cell.Bottom;
+        });
+        const bool inMonth =
+            std::any_of(log.Written.begin(), log.Written.end(), [&](const auto &w) {
+              return w.Text.contains(QLatin1Char('.')) && x >= w.Cell.Left && x < w.Cell.Right &&
+                     y >= w.Cell.Top && y < w.Cell.Bottom;
+            });
+        EXPECT_TRUE(inCell || inMonth) << what << ": stray ink at " << x << ", " << y;
+      }
+  }
 }
 
 TEST_F(DayAxis, NegativePeriodDrawsNoDayLinesOrLabels) {

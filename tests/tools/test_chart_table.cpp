@@ -63,6 +63,30 @@ TEST(ChartTable, TheAgeIsTheTrueDistanceInLeapYearsToo) {
   EXPECT_EQ(lines[1].substr(0, 32), "0,31.05.2004,-8.878852,0.000000,");
 }
 
+TEST(ChartTable, AZeroIsWrittenWithoutASign) {
+  // 05.02.1969 is day 23 after the birth: Physical's zero crossing going up,
+  // computed as about -2.4e-15; day 0 of the birth itself gives an exact 0
+  // for all seven, and so does a day one period before the birth.
+  struct {
+    const char *Args;
+    size_t Row;
+    const char *Start;
+  } cases[] = {
+      {"table --born 13.01.1969 --start 05.02.1969 --period 10", 6, "5,05.02.1969,0.000000,"},
+      {"table --born 13.01.1969 --start 13.01.1969 --period 10", 6,
+       "5,13.01.1969,0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,0.000000"},
+      {"table --born 13.01.1969 --start 21.12.1968 --period 10", 6, "5,21.12.1968,0.000000,"},
+  };
+  for (const auto &c : cases) {
+    const TProcessResult r = RunChart(c.Args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out);
+    ASSERT_GT(lines.size(), c.Row) << c.Args;
+    EXPECT_EQ(lines[c.Row].substr(0, std::string(c.Start).size()), c.Start) << c.Args;
+    EXPECT_EQ(r.Out.find("-0.000000"), std::string::npos) << c.Args;
+  }
+}
+
 TEST(ChartTable, BadInputIsOneLineOnStandardErrorAndStatusTwo) {
   const char *cases[] = {
       "table --born 31.02.2001 --start 04.03.2002",
