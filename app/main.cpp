@@ -180,6 +180,9 @@ void TFMain::BuildControls() {
   StatusBar1->setSizeGripEnabled(true);
   StatusText = new QLabel(" Welcome to Cyclara", StatusBar1);
   StatusText->setObjectName("StatusText");
+  // A long read-out of the day neither widens the window nor raises its
+  // minimum width: what does not fit is cut at the right.
+  StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StatusBar1->addWidget(StatusText, 1);
   setStatusBar(StatusBar1);
 

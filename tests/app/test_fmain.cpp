@@ -522,12 +522,21 @@ TEST_F(MainWindow, AStoredPlaceOffTheScreenIsBroughtOntoIt) {
 }
 
 TEST_F(MainWindow, TheWindowCannotBeMadeSmallerThanTheBottomBarAndA200PixelChart) {
+  WriteFile("[General]\nCycles=127\n"); // the longest read-out of the day
   auto w = Create();
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   w->resize(1, 1);
   QTest::qWait(20);
   EXPECT_EQ(w->size(), w->minimumSize());
+  // The status bar's read-out of seven cycles, longer than the bar, neither
+  // widens the window nor its minimum.
+  const QSize minimum = w->minimumSize();
+  Click(w->Button1);
+  QTest::qWait(20);
+  EXPECT_GT(w->StatusText->sizeHint().width(), w->width());
+  EXPECT_EQ(w->minimumSize(), minimum);
+  EXPECT_EQ(w->size(), minimum);
   TStdPanel *chart = w->Bio()->Panel();
   EXPECT_EQ(chart->height(), 200);
   // Every control of the bar whole inside its frame, the rightmost one at
