@@ -5,14 +5,32 @@
 #include "app/uHTMLHelp.h"
 #include "app/ucmdline.h"
 #include "app/uformats.h"
+#include "app/ureportcmd.h"
 #include "desktop/uappicon.h"
+#include "maintenance/umaintenance.h"
 #include "platform/ushell.h"
 #include "platform/usingleinstance.h"
+#include "platform/utempfolder.h"
+#include "web/uprivdir.h"
 #include "web/wbpopup.h"
 
 #include "cyclara_config.h"
 
 #include <QApplication>
+
+namespace {
+
+// Every kind of folder the program makes in the temporary folder, by the
+// beginning of its name: About's pages, the help pages, the report pages,
+// Test Run's folder and the web engine's folder for a file dragged out of a
+// page (Qt's default temporary folder name, the application's name and "-").
+// A kind of folder added to the program is added here too.
+QStringList PrivateFolderPrefixes() {
+  return {AboutFolderPrefix, HelpFolderPrefix, ReportFolderPrefix, TestRunFolderPrefix,
+          QCoreApplication::applicationName() + QLatin1Char('-')};
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   // Answered before the application object exists: --help and --version
@@ -20,6 +38,8 @@ int main(int argc, char **argv) {
   const TCommandLine commandLine = ParseCommandLine(ArgumentsOf(argc, argv));
   if (commandLine.Action != TCommandLineAction::Run) return AnswerCommandLine(commandLine);
 
+  // Before anything asks for a temporary or runtime folder.
+  SettleTempFolder();
   // No web engine here: the web viewer module, which links it, is loaded at
   // the first page shown (web/uwebmodule.h).
   QApplication app(argc, argv);
@@ -36,6 +56,9 @@ int main(int argc, char **argv) {
     ShowMessage(nullptr, "You already have Cyclara running!");
     return 0;
   }
+  // No other instance of this user runs now: what a program that was killed
+  // or crashed left in the temporary folder goes.
+  if (instance.HoldsGuard()) RemoveLeftoverFolders(TempFolderPath(), PrivateFolderPrefixes());
 
   TBrowserMouseHook browserMouseHook;
   TFMain window;

@@ -10,6 +10,7 @@
 #include "app/uplacement.h"
 #include "app/uregdata.h"
 #include "app/ureportcmd.h"
+#include "app/usettingnames.h"
 #include "app/uupdown.h"
 #include "app/uutil.h"
 #include "bio/ubdrawer.h"
@@ -454,6 +455,9 @@ void TFMain::WriteSettings() {
   for (int i = 0; i < CycleCount; ++i)
     if (FBio->FBioLines[i]->Visible()) cycles |= 1 << i;
   FSettings->WriteInt("Cycles", cycles);
+  // Whatever else the store holds is no value of the program's (broken lines
+  // of a damaged file, names of another program): it goes.
+  FSettings->KeepOnly(ProgramSettingNames);
 }
 
 void TFMain::RememberNormalPlace() {

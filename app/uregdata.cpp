@@ -39,6 +39,15 @@ int32_t TRegData::ReadInt(const QString &Name) {
   }
 }
 
+void TRegData::KeepOnly(const QStringList &Names) {
+  if (!FRegistry) return;
+  try {
+    FRegistry->KeepOnly(Names);
+  } catch (...) {
+    // As WriteInt.
+  }
+}
+
 void TRegData::WriteInt(const QString &Name, int32_t Value) {
   if (!FRegistry) return;
   try {

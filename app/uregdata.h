@@ -33,6 +33,9 @@ public:
 
   int32_t ReadInt(const QString &Name);
   void WriteInt(const QString &Name, int32_t Value);
+  // Drops every value but those named in Names; failures are ignored, as
+  // WriteInt ignores them.
+  void KeepOnly(const QStringList &Names);
 
   // The key path as the registry names it.
   const QString &KeyPath() const { return FKeyPath; }

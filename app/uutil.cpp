@@ -1,5 +1,7 @@
 #include "app/uutil.h"
 
+#include "platform/utempfolder.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -43,7 +45,7 @@ void TUtils::OpenDocument(const QString &Target, bool InProgramFolder) {
 }
 
 QString TUtils::TempFolder() {
-  QString folder = QDir::toNativeSeparators(QDir::tempPath());
+  QString folder = QDir::toNativeSeparators(TempFolderPath());
   if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
   return folder;
 }

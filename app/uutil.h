@@ -25,6 +25,8 @@ public:
   // The result is not examined: a target that cannot be opened opens nothing.
   static void OpenDocument(const QString &Target, bool InProgramFolder);
 
-  // The current user's folder for temporary files, with a trailing separator.
+  // The current user's folder for temporary files, with a trailing separator:
+  // TempFolderPath() (platform/utempfolder.h), never the root folder or a
+  // relative path.
   static QString TempFolder();
 };

@@ -171,12 +171,17 @@ bool ChartFileData(TStandartPanel &Panel, TChartFormat Format, bool BlackAndWhit
 
 bool SaveChart(TStandartPanel &Panel, const QString &File, TChartFormat Format, bool BlackAndWhite,
                QString &Error) {
+  return SaveChartFile(Panel, QFile::encodeName(File), Format, BlackAndWhite, Error);
+}
+
+bool SaveChartFile(TStandartPanel &Panel, const QByteArray &NativeFile, TChartFormat Format,
+                   bool BlackAndWhite, QString &Error) {
   QByteArray data;
   if (!ChartFileData(Panel, Format, BlackAndWhite, data, Error)) return false;
   // Whole or not at all: a temporary file beside the target, every byte of
   // it checked, then renamed into place.
   try {
-    TAtomicFileStream file(QFile::encodeName(File).toStdString());
+    TAtomicFileStream file(NativeFile.toStdString());
     file.WriteBuffer(data.constData(), data.size());
     file.Commit();
   } catch (const EStreamError &e) {

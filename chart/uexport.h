@@ -65,6 +65,12 @@ bool ChartFileData(TStandartPanel &Panel, TChartFormat Format, bool BlackAndWhit
 // denied") and the result is false.
 bool SaveChart(TStandartPanel &Panel, const QString &File, TChartFormat Format, bool BlackAndWhite,
                QString &Error);
+// The same for a file named by the bytes the system names it with
+// (QFile::encodeName of a name; a name from the command line as it came),
+// which need not be valid text: QString holds no byte that is not part of a
+// character, so such a name would change on its way through one.
+bool SaveChartFile(TStandartPanel &Panel, const QByteArray &NativeFile, TChartFormat Format,
+                   bool BlackAndWhite, QString &Error);
 
 // One printed page in Page (device pixels of the painter's device, whose
 // resolution is Dpi): Title in a line of Arial 10 pt bold at the top and the

@@ -1,5 +1,7 @@
 #include "maintenance/umaintenance.h"
 
+#include "platform/utempfolder.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -14,7 +16,7 @@ void MaintenanceCreateHelp(TPackReporter &Reporter,
 
 QString MaintenanceTestRun(TPackReporter &Reporter) {
   // A folder of its own, made for this run and readable by this user only.
-  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/biohelp-XXXXXX"));
+  QTemporaryDir dir(TempFolderPath() + '/' + TestRunFolderPrefix + QStringLiteral("XXXXXX"));
   if (!dir.isValid()) {
     Reporter.Report(PackErrorMessage, dir.errorString().toStdString());
     return QString();

@@ -20,5 +20,10 @@
 void MaintenanceCreateHelp(TPackReporter &Reporter,
                            const std::function<void(const QString &)> &OpenDocument);
 
-// Returns the folder it unpacked into ("" when no folder could be made).
+// Returns the folder it unpacked into ("" when no folder could be made). The
+// folder is left for the developer to look at; the program's next start
+// removes it (RemoveLeftoverFolders, web/uprivdir.h).
 QString MaintenanceTestRun(TPackReporter &Reporter);
+
+// The beginning of the name of Test Run's folder; six random letters follow.
+inline constexpr const char *TestRunFolderPrefix = "biohelp-";

@@ -1,18 +1,25 @@
 #include "platform/usingleinstance.h"
 
+#include "platform/utempfolder.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
+
+#include <chrono>
+#include <thread>
 
 #if defined(Q_OS_WIN)
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #else
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -26,6 +33,9 @@ const QByteArray ShowRequest = "show\n";
 const QByteArray ShowDone = "ok\n";
 // A request longer than this without its line end is not one of ours.
 constexpr qsizetype MaxRequest = 64;
+// How long a later instance waits before it asks again while the first one
+// holds the lock but does not listen yet.
+constexpr std::chrono::milliseconds AskAgainAfter{10};
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString &Name, QObject *Parent)
@@ -43,6 +53,41 @@ QString TSingleInstance::DefaultName() {
 #endif
 }
 
+QString TSingleInstance::LockName() const {
+  if (FName.isEmpty()) return QString();
+#ifdef Q_OS_WIN
+  // A pipe's name is no path; the user's temporary folder is the user's own.
+  return QDir(TempFolderPath()).filePath(FName + QStringLiteral(".lock"));
+#else
+  return FName + QStringLiteral(".lock");
+#endif
+}
+
+bool TSingleInstance::Claim(int TimeoutMs) {
+  if (FName.isEmpty()) return true;
+  TGuard Guard = TakeGuard();
+  if (Guard == TGuard::Unavailable) return ClaimWithoutGuard(TimeoutMs);
+  if (Guard == TGuard::Taken) Guard = WaitForRunningInstance(TimeoutMs);
+  if (Guard == TGuard::Taken) return false;
+  // The lock is this process's. An instance without one (a build from before
+  // the lock) may still listen: it is the first then.
+  if (AskRunningInstance(TimeoutMs)) return false;
+  ListenAsHolder();
+  return true;
+}
+
+TSingleInstance::TGuard TSingleInstance::WaitForRunningInstance(int TimeoutMs) {
+  // The holder takes the lock before it listens, and it answers only once
+  // its event loop runs: ask until it does, or until it has gone.
+  const QDeadlineTimer Deadline(TimeoutMs);
+  for (;;) {
+    if (AskRunningInstance(static_cast<int>(Deadline.remainingTime()))) return TGuard::Taken;
+    if (TakeGuard() == TGuard::Held) return TGuard::Held;
+    if (Deadline.hasExpired()) return TGuard::Taken;
+    std::this_thread::sleep_for(AskAgainAfter);
+  }
+}
+
 #if defined(Q_OS_WIN)
 
 TSingleInstance::~TSingleInstance() = default;
@@ -51,10 +96,26 @@ bool TSingleInstance::IsListening() const {
   return FServer && FServer->isListening();
 }
 
+bool TSingleInstance::HoldsGuard() const {
+  return FLock && FLock->isLocked();
+}
+
+TSingleInstance::TGuard TSingleInstance::TakeGuard() {
+  if (!FLock) {
+    FLock = std::make_unique<QLockFile>(LockName());
+    // A lock whose process has ended is stale at once, however young.
+    FLock->setStaleLockTime(0);
+  }
+  if (FLock->tryLock(0)) return TGuard::Held;
+  if (FLock->error() == QLockFile::LockFailedError) return TGuard::Taken;
+  FLock.reset();
+  return TGuard::Unavailable;
+}
+
 bool TSingleInstance::AskRunningInstance(int TimeoutMs) {
   QLocalSocket socket;
   socket.connectToServer(FName);
-  if (!socket.waitForConnected(TimeoutMs)) return false;
+  if (!socket.waitForConnected(qMax(TimeoutMs, 1))) return false;
   socket.write(ShowRequest);
   socket.waitForBytesWritten(TimeoutMs);
   // Wait for the answer, so the window is in front before this process says so.
@@ -64,28 +125,27 @@ bool TSingleInstance::AskRunningInstance(int TimeoutMs) {
   return true;
 }
 
-bool TSingleInstance::Claim(int TimeoutMs) {
-  if (FName.isEmpty()) return true;
-  if (AskRunningInstance(TimeoutMs)) return false;
-
+bool TSingleInstance::Listen() {
   FServer = new QLocalServer(this);
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::OnNewConnection);
   if (FServer->listen(FName)) return true;
-  if (FServer->serverError() == QAbstractSocket::AddressInUseError) {
-    // Either an instance started in the meantime, or a crashed one left its
-    // socket file behind.
-    if (AskRunningInstance(TimeoutMs)) {
-      delete FServer;
-      FServer = nullptr;
-      return false;
-    }
-    QLocalServer::removeServer(FName);
-    if (FServer->listen(FName)) return true;
-  }
-  // The socket cannot be had: run as a first instance without a guard.
   delete FServer;
   FServer = nullptr;
+  return false;
+}
+
+bool TSingleInstance::ListenAsHolder() {
+  if (Listen()) return true;
+  // A name left by an instance that ended; no other can be listening now.
+  QLocalServer::removeServer(FName);
+  return Listen();
+}
+
+bool TSingleInstance::ClaimWithoutGuard(int TimeoutMs) {
+  if (AskRunningInstance(TimeoutMs)) return false;
+  // The socket may be had or not: either way this process runs as the first.
+  Listen();
   return true;
 }
 
@@ -136,19 +196,52 @@ TSingleInstance::~TSingleInstance() {
   // Connections still being read.
   for (QSocketNotifier *Connection : findChildren<QSocketNotifier *>())
     if (Connection->socket() != FListenFd) ::close(static_cast<int>(Connection->socket()));
-  if (FListenFd < 0) return;
-  ::close(FListenFd);
-  // The socket file goes with the listener, unless another instance has
-  // replaced it since.
-  struct stat St {};
-  const QByteArray File = QFile::encodeName(FName);
-  if (::lstat(File.constData(), &St) == 0 && St.st_dev == FSocketDevice &&
-      St.st_ino == FSocketInode)
-    ::unlink(File.constData());
+  if (FListenFd >= 0) {
+    ::close(FListenFd);
+    // The socket file goes with the listener, unless another instance has
+    // replaced it since (one that ran without the lock).
+    struct stat St {};
+    const QByteArray File = QFile::encodeName(FName);
+    if (::lstat(File.constData(), &St) == 0 && St.st_dev == FSocketDevice &&
+        St.st_ino == FSocketInode)
+      ::unlink(File.constData());
+  }
+  // The lock goes last, once the socket is gone; its file stays (removing it
+  // could let two processes hold locks on two files of one name).
+  if (FLockFd >= 0) ::close(FLockFd);
 }
 
 bool TSingleInstance::IsListening() const {
   return FListenFd >= 0;
+}
+
+bool TSingleInstance::HoldsGuard() const {
+  return FLockFd >= 0;
+}
+
+TSingleInstance::TGuard TSingleInstance::TakeGuard() {
+  // flock: the system lets go of the lock when the process ends, however it
+  // ends, so a crashed instance leaves no lock behind. Not inherited by the
+  // programs this one starts (close-on-exec).
+  const QByteArray File = QFile::encodeName(LockName());
+  const int Fd = ::open(File.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (Fd < 0) return TGuard::Unavailable;
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    ::close(Fd);
+    return TGuard::Unavailable;
+  }
+  int Result;
+  do
+    Result = ::flock(Fd, LOCK_EX | LOCK_NB);
+  while (Result != 0 && errno == EINTR);
+  if (Result == 0) {
+    FLockFd = Fd;
+    return TGuard::Held;
+  }
+  const bool Taken = errno == EWOULDBLOCK;
+  ::close(Fd);
+  return Taken ? TGuard::Taken : TGuard::Unavailable;
 }
 
 bool TSingleInstance::AskRunningInstance(int TimeoutMs) {
@@ -205,14 +298,21 @@ bool TSingleInstance::Listen(bool *InUse) {
   return true;
 }
 
-bool TSingleInstance::Claim(int TimeoutMs) {
-  if (FName.isEmpty()) return true;
+bool TSingleInstance::ListenAsHolder() {
+  // Whatever lies at the socket's name was left by an instance that ended
+  // (none answered, and none can be listening while this one holds the lock).
+  // unlink removes a link itself, never what it points to.
+  ::unlink(QFile::encodeName(FName).constData());
+  return Listen(nullptr);
+}
+
+bool TSingleInstance::ClaimWithoutGuard(int TimeoutMs) {
+  // The lock file cannot be had (a folder or a device in its place): the
+  // socket decides as far as it can.
   if (AskRunningInstance(TimeoutMs)) return false;
   bool InUse = false;
   if (Listen(&InUse)) return true;
   if (InUse) {
-    // Either an instance started in the meantime, or a crashed one left its
-    // socket file behind.
     if (AskRunningInstance(TimeoutMs)) return false;
     QFile::remove(FName);
     if (Listen(nullptr)) return true;

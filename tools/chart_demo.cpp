@@ -10,6 +10,7 @@
 #include "chart/uotherpanels.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -107,7 +108,7 @@ int main(int argc, char **argv) {
 
   if (shot) {
     QTimer::singleShot(300, [&] {
-      const bool ok = window.grab().save(QString::fromLocal8Bit(shot), "PNG");
+      const bool ok = window.grab().save(QFile::decodeName(shot), "PNG");
       if (!ok) std::fprintf(stderr, "cyclara-chart-demo: cannot write %s\n", shot);
       app.exit(ok ? 0 : 1);
     });

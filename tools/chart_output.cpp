@@ -1,29 +1,36 @@
 #include "tools/chart_output.h"
 
-#include <QSaveFile>
+#include "platform/tstream.h"
 
 #include <memory>
 
 namespace {
 
-WriteError Failure(const TOutputFile &File, const QSaveFile &Save) {
-  return WriteError("cannot write " + File.Path + ": " + Save.errorString().toStdString());
+// The system's reason in a stream's message, which names the file first
+// ("Cannot open file "F". File name too long").
+std::string Reason(const std::string &Message, const std::string &Path) {
+  const std::string named = "\"" + Path + "\". ";
+  const size_t at = Message.find(named);
+  return at == std::string::npos ? Message : Message.substr(at + named.size());
 }
 
 } // namespace
 
 void WriteOutputFiles(const std::vector<TOutputFile> &Files) {
-  // Every temporary file is complete before the first is renamed; a
-  // QSaveFile that is not committed removes its temporary file.
-  std::vector<std::unique_ptr<QSaveFile>> saves;
-  for (const TOutputFile &f : Files) {
-    auto save = std::make_unique<QSaveFile>(QString::fromStdString(f.Path));
-    if (!save->open(QIODevice::WriteOnly) ||
-        save->write(f.Bytes.data(), static_cast<qint64>(f.Bytes.size())) !=
-            static_cast<qint64>(f.Bytes.size()))
-      throw Failure(f, *save);
-    saves.push_back(std::move(save));
+  // Every temporary file is complete before the first is renamed; one that
+  // is not committed is removed. The names are the command line's bytes as
+  // they came: the system's names need not be valid text.
+  std::vector<std::unique_ptr<TAtomicFileStream>> files;
+  size_t i = 0;
+  try {
+    for (; i < Files.size(); ++i) {
+      auto file = std::make_unique<TAtomicFileStream>(Files[i].Path);
+      file->WriteBuffer(Files[i].Bytes.data(), static_cast<int64_t>(Files[i].Bytes.size()));
+      files.push_back(std::move(file));
+    }
+    for (i = 0; i < files.size(); ++i)
+      files[i]->Commit();
+  } catch (const EStreamError &e) {
+    throw WriteError("cannot write " + Files[i].Path + ": " + Reason(e.what(), Files[i].Path));
   }
-  for (size_t i = 0; i < saves.size(); ++i)
-    if (!saves[i]->commit()) throw Failure(Files[i], *saves[i]);
 }

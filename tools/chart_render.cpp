@@ -7,6 +7,7 @@
 #include "tools/uoffscreen.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QWidget>
 
 #include <cstdio>
@@ -25,6 +26,7 @@ struct TRenderOptions {
   bool BW = false;
   int Width = 640;
   int Height = 384;
+  // The file name's bytes as the command line gave them.
   std::string Output;
   TChartFormat Format = TChartFormat::Png;
 };
@@ -37,8 +39,14 @@ void ParseSize(const std::string &Text, int &Width, int &Height) {
   Height = ParseInt(Text.substr(x + 1), "--size", 1, 4096);
 }
 
+// The name as text in the file-name encoding, for its suffix; the file
+// itself is written under the name's bytes.
+QString FileNameText(const std::string &File) {
+  return QFile::decodeName(QByteArray::fromStdString(File));
+}
+
 TChartFormat FormatOf(const std::string &File) {
-  if (const auto format = ChartFormatOfFile(QString::fromStdString(File))) return *format;
+  if (const auto format = ChartFormatOfFile(FileNameText(File))) return *format;
   throw UsageError("--output: \"" + File + "\" must end in .png, .bmp, .jpg, .svg or .pdf");
 }
 
@@ -87,7 +95,8 @@ int Render(const std::vector<std::string> &Args, int &Argc, char **Argv) {
   view.Recalculate(request);
 
   QString error;
-  if (!SaveChart(*panel, QString::fromStdString(r.Output), r.Format, r.BW, error)) {
+  // The name as the command line gave it, byte for byte.
+  if (!SaveChartFile(*panel, QByteArray::fromStdString(r.Output), r.Format, r.BW, error)) {
     std::fprintf(stderr, "cyclara-chart: %s\n", error.toLocal8Bit().constData());
     return 1;
   }

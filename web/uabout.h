@@ -15,6 +15,8 @@ QString AboutCaption(const QString &Version);
 // The whole command. TempFolder is the user's temporary folder; Version the
 // program's version text; Reporter hears the pack creator's reports.
 // OnFolder, when given, is told the folder the window shows its pages from
-// once it has been unpacked, and "" once the folder is gone again.
+// once it has been unpacked, and "" once the folder is gone again. When no
+// folder can be made, Reporter is told so and the window opens all the same,
+// on a page that cannot exist: the browser shows its error page.
 void ShowAbout(const QString &TempFolder, const QString &Version, TPackReporter &Reporter,
                const std::function<void(const QString &Folder)> &OnFolder = {});

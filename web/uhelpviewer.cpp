@@ -1,5 +1,6 @@
 #include "web/uhelpviewer.h"
 
+#include "platform/utempfolder.h"
 #include "web/upackui.h"
 #include "web/uprivdir.h"
 #include "web/uwebmodule.h"
@@ -36,9 +37,8 @@ QWidget *THelpViewer::WindowFor(QWidget *Owner) {
   TWebModule *Module = WebModule(Owner);
   if (!Module) return nullptr;
   if (FFolder.isEmpty()) {
-    const QString Temp = FTempFolder.isEmpty() ? QDir::tempPath() : FTempFolder;
-    FFolder = UnpackIntoPrivateFolder(Temp, QStringLiteral("tmpbiohelp"), QStringLiteral("biohelp"),
-                                      FReporter);
+    const QString Temp = FTempFolder.isEmpty() ? TempFolderPath() : FTempFolder;
+    FFolder = UnpackIntoPrivateFolder(Temp, HelpFolderPrefix, QStringLiteral("biohelp"), FReporter);
     if (FFolder.isEmpty()) return nullptr;
   }
   QWidget *W = Module->NewHelpWindow(QDir(FFolder).filePath(kPagesSubfolder), Owner);

@@ -23,8 +23,8 @@ class THelpViewer : public QObject {
   Q_OBJECT
 public:
   // Reporter hears the pack creator's reports and must outlive the viewer.
-  // TempFolder: where the pages are unpacked (the system's temporary folder
-  // when empty). Parent: the window the viewer serves, which owns it.
+  // TempFolder: where the pages are unpacked (TempFolderPath() when empty).
+  // Parent: the window the viewer serves, which owns it.
   explicit THelpViewer(TPackReporter &Reporter, const QString &TempFolder = QString(),
                        QObject *Parent = nullptr);
   ~THelpViewer() override;

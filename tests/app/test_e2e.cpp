@@ -3,7 +3,8 @@
 // the menu and the settings it leaves behind, its icon and window class. Needs
 // a DISPLAY (scripts/test.sh runs the tests under xvfb-run), xdotool, xprop
 // and ImageMagick's import. CYCLARA_PROGRAM names another cyclara to start
-// instead, such as an installed one (scripts/check-install.sh).
+// instead, such as an installed one (scripts/check-install.sh). And the
+// start's clean-up of the temporary folder, offscreen.
 #include "tests/common/run_process.h"
 
 #include "cyclara_config.h"
@@ -153,6 +154,54 @@ TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
   EXPECT_EQ(stored.value("XPos").toString(), "0");
   EXPECT_EQ(stored.value("XW").toString(), "640");
   EXPECT_EQ(stored.value("YW").toString(), "480");
+}
+
+// A start after programs were killed: the holder of the single-instance
+// guard removes the private folders they left in the temporary folder (one
+// of each kind the program makes), and nothing that is not one of them.
+// Offscreen: no window is looked at.
+TEST(ProgramStart, RemovesWhatKilledProgramsLeftInTheTemporaryFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir base(dir.path());
+  for (const char *sub : {"config", "runtime", "tmp", "outside"})
+    ASSERT_TRUE(base.mkpath(sub));
+  const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  QFile::setPermissions(base.filePath("runtime"), ownerOnly);
+  const QDir tmp(base.filePath("tmp"));
+  const QStringList leftovers = {"tmpbioAbC123", "tmpbiohelpXyZ789", "tmpbioreportQw4567",
+                                 "biohelp-a1B2c3", "Cyclara-Zz9Yy8"};
+  for (const QString &name : leftovers) {
+    ASSERT_TRUE(tmp.mkpath(name + "/bioabout"));
+    QFile page(tmp.filePath(name + "/bioabout/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    QFile::setPermissions(tmp.filePath(name), ownerOnly);
+  }
+  // Not ours to remove: a folder others may enter, a link to a folder.
+  ASSERT_TRUE(tmp.mkpath("tmpbioOpen12"));
+  ASSERT_TRUE(QFile::link(base.filePath("outside"), tmp.filePath("tmpbioLink12")));
+
+  TProcess program({ProgramFile().toStdString(),
+                    {},
+                    {{"XDG_CONFIG_HOME", base.filePath("config").toStdString()},
+                     {"XDG_RUNTIME_DIR", base.filePath("runtime").toStdString()},
+                     {"TMPDIR", tmp.path().toStdString()},
+                     {"QT_QPA_PLATFORM", "offscreen"}},
+                    {}});
+  ASSERT_TRUE(program.Started());
+  auto left = [&] {
+    QStringList names;
+    for (const QString &name : leftovers)
+      if (QFileInfo::exists(tmp.filePath(name))) names << name;
+    return names;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, 20000))
+      << left().join(' ').toStdString();
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(QFileInfo(tmp.filePath("tmpbioOpen12")).isDir());
+  EXPECT_TRUE(QFileInfo(tmp.filePath("tmpbioLink12")).isSymLink());
+  EXPECT_TRUE(QFileInfo(base.filePath("outside")).isDir());
+  EXPECT_FALSE(program.Stop(std::chrono::milliseconds(15000)).TimedOut);
 }
 
 // What xprop says of the property Property of Window, for instance

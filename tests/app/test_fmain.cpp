@@ -27,6 +27,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -411,6 +412,25 @@ TEST_F(MainWindow, ExitClosesTheWindowAndWritesTheSettings) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(ReadFile().contains("LBorn=719175"));
   EXPECT_TRUE(ReadFile().contains("XW=640"));
+}
+
+TEST_F(MainWindow, ClosingLeavesOnlyTheProgramsValuesInTheFile) {
+  // A damaged file: the values other parts of the program keep (the
+  // compatibility report's partner, the Birth Date Manager's size), then
+  // binary garbage that reads as dozens of keys, in sections of their own too.
+  QByteArray Contents = "[General]\nLPartner=731278\nPeopleXW=500\nPeopleYW=400\nNoValueOfOurs=1\n"
+                        "[Other]\nx=1\n";
+  QRandomGenerator Random(7);
+  for (int i = 0; i < 4000; ++i)
+    Contents += char(Random.bounded(256));
+  WriteFile(Contents);
+  {
+    auto w = Create();
+    w->show();
+    EXPECT_TRUE(w->close());
+  }
+  EXPECT_EQ(ReadFile(), "[General]\nCycles=7\nLBorn=719175\nLPartner=731278\nPeopleXW=500\n"
+                        "PeopleYW=400\nPeriod=30\nWState=0\nXPos=0\nXW=640\nYPos=0\nYW=480\n");
 }
 
 TEST_F(MainWindow, UnusableStoredValuesFallBackToTheDefaults) {

@@ -3,8 +3,20 @@
 #include "settings_fixture.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,6 +146,155 @@ TEST_F(RegData, AFolderThatCannotBeCreatedFailsEveryAttempt) {
   EXPECT_EQ(waits, 101);
   EXPECT_EQ(store.ReadInt("XPos"), -1);
   store.WriteInt("XPos", 3);
+}
+
+// Something other than a regular file, where the store looks for one.
+enum class TKind { Fifo, Folder, Socket, LinkToFifo };
+
+const char *NameOf(TKind Kind) {
+  switch (Kind) {
+  case TKind::Fifo:
+    return "a FIFO";
+  case TKind::Folder:
+    return "a folder";
+  case TKind::Socket:
+    return "a socket";
+  case TKind::LinkToFifo:
+    return "a link to a FIFO";
+  }
+  return "";
+}
+
+void Make(TKind Kind, const QString &Path) {
+  const QByteArray P = QFile::encodeName(Path);
+  QDir().mkpath(QFileInfo(Path).absolutePath());
+  switch (Kind) {
+  case TKind::Fifo:
+    ASSERT_EQ(::mkfifo(P.constData(), 0600), 0);
+    break;
+  case TKind::Folder:
+    ASSERT_TRUE(QDir().mkdir(Path));
+    break;
+  case TKind::Socket: {
+    sockaddr_un A{};
+    A.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(P.size()), sizeof A.sun_path);
+    memcpy(A.sun_path, P.constData(), size_t(P.size()));
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(Fd, reinterpret_cast<sockaddr *>(&A), sizeof A), 0);
+    ::close(Fd); // the socket file stays
+    break;
+  }
+  case TKind::LinkToFifo:
+    ASSERT_EQ(::mkfifo((P + ".target").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Path + ".target", Path));
+    break;
+  }
+}
+
+// What is at Path now: its file type (links followed), 0 when nothing is.
+mode_t TypeAt(const QString &Path) {
+  struct stat St {};
+  return ::stat(QFile::encodeName(Path).constData(), &St) == 0 ? St.st_mode & S_IFMT : 0;
+}
+
+// Runs Body on a thread of its own and waits for it at most Limit. Code that
+// opens a FIFO waits for a writer for ever, and a lock file that is a FIFO
+// keeps QSettings' writes waiting for ever: a regression then ends the test
+// with a failure instead of hanging it.
+void WithinTime(const std::string &What, const std::function<void()> &Body,
+                std::chrono::milliseconds Limit = 10s) {
+  auto Done = std::make_shared<std::promise<void>>();
+  std::future<void> Finished = Done->get_future();
+  std::thread Worker([Body, Done] {
+    Body();
+    Done->set_value();
+  });
+  if (Finished.wait_for(Limit) == std::future_status::timeout) {
+    ADD_FAILURE() << What << ": still waiting after " << Limit.count() << " ms";
+    std::fflush(stdout);
+    std::_Exit(1); // the thread cannot be stopped
+  }
+  Worker.join();
+}
+
+TEST_F(RegData, SomethingElseThanAFileWhereTheStoreReadsIsUnreadableAndLeftAlone) {
+  // The store's file, the lock file every write takes, and the
+  // organisation's file the store falls back on.
+  const QString Paths[] = {FilePath(), FilePath() + ".lock", Folder() + "/Tarnwell.conf"};
+  for (const QString &Path : Paths)
+    for (TKind Kind : {TKind::Fifo, TKind::Folder, TKind::Socket, TKind::LinkToFifo}) {
+      const std::string What = std::string(NameOf(Kind)) + " at " + Path.toStdString();
+      Make(Kind, Path);
+      const mode_t Type = TypeAt(Path);
+      int Attempts = 0, Waits = 0;
+      WithinTime(What, [&] {
+        EXPECT_EQ(TUserSettings::Open("Tarnwell", "Cyclara"), nullptr) << What;
+        // The bounded retry, then the defaults; the write at close is lost.
+        TRegData Store(
+            [&] {
+              ++Attempts;
+              return TUserSettings::Open("Tarnwell", "Cyclara");
+            },
+            [&](std::chrono::milliseconds) { ++Waits; });
+        EXPECT_EQ(Store.ReadInt("LBorn"), -1) << What;
+        Store.WriteInt("LBorn", 723211);
+        Store.KeepOnly({"LBorn"});
+      });
+      EXPECT_EQ(Attempts, 101) << What;
+      EXPECT_EQ(Waits, 101) << What;
+      EXPECT_EQ(TypeAt(Path), Type) << What << " was replaced";
+      if (Path != FilePath()) {
+        EXPECT_FALSE(QFileInfo::exists(FilePath())) << What;
+      }
+      QFile::remove(Path + ".target");
+      if (!QFile::remove(Path)) QDir(Path).removeRecursively();
+    }
+  // A link to a regular file is a file.
+  WriteFile("[General]\nLBorn=723211\n");
+  ASSERT_TRUE(QFile::rename(FilePath(), FilePath() + ".real"));
+  ASSERT_TRUE(QFile::link(FilePath() + ".real", FilePath()));
+  TRegData Linked;
+  EXPECT_EQ(Linked.ReadInt("LBorn"), 723211);
+}
+
+TEST_F(RegData, AFifoMadeWhileTheStoreIsOpenIsNeitherWaitedForNorReplaced) {
+  for (const QString &Path : {FilePath(), FilePath() + ".lock"}) {
+    auto Store = TUserSettings::Open("Tarnwell", "Cyclara");
+    ASSERT_NE(Store, nullptr);
+    Make(TKind::Fifo, Path);
+    WithinTime(Path.toStdString(), [&] {
+      EXPECT_FALSE(Store->WriteInt("LBorn", 723211)) << Path.toStdString();
+      EXPECT_FALSE(Store->KeepOnly({"LBorn"})) << Path.toStdString();
+      Store.reset(); // nothing left to write at the end either
+    });
+    EXPECT_EQ(TypeAt(Path), mode_t(S_IFIFO)) << Path.toStdString() << " was replaced";
+    QFile::remove(Path);
+  }
+}
+
+TEST_F(RegData, KeepOnlyLeavesTheNamedValuesAsTheyWereAndNothingElse) {
+  // Good lines first, then binary garbage that QSettings reads as dozens of
+  // keys with escaped names, in sections of their own too.
+  QByteArray Contents = "[General]\nLBorn=719175\nXW= 640\nOther=1\n[Group]\nLBorn=5\n";
+  QRandomGenerator Random(15);
+  for (int i = 0; i < 8000; ++i)
+    Contents += char(Random.bounded(256));
+  WriteFile(Contents);
+  // A value the store only falls back on is no value of its own file.
+  {
+    QFile Organisation(Folder() + "/Tarnwell.conf");
+    ASSERT_TRUE(Organisation.open(QIODevice::WriteOnly));
+    Organisation.write("[General]\nYW=300\n");
+  }
+  auto Store = TUserSettings::Open("Tarnwell", "Cyclara");
+  ASSERT_NE(Store, nullptr);
+  ASSERT_GT(QSettings(FilePath(), QSettings::IniFormat).allKeys().size(), 10);
+  EXPECT_TRUE(Store->KeepOnly({"LBorn", "XW", "YW", "Missing"}));
+  EXPECT_EQ(ReadFile(), "[General]\nLBorn=719175\nXW=640\n");
+  EXPECT_EQ(Store->ReadInt("LBorn"), 719175);
+  EXPECT_EQ(Store->ReadInt("YW"), 300); // still there to fall back on
+  EXPECT_EQ(Store->ReadInt("Other"), std::nullopt);
 }
 
 } // namespace

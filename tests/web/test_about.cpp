@@ -1,6 +1,7 @@
 // About: the about pages in a fresh private folder while the window is open,
 // the fixed window, and the folder gone afterwards; the removal of such a
-// folder never leaves it through a symbolic link.
+// folder never leaves it through a symbolic link; the leftovers of a killed
+// program removed, and nothing else.
 #include "webtest.h"
 
 #include "app/main.h"
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace webtest;
 namespace fs = std::filesystem;
@@ -55,7 +58,10 @@ protected:
     int Mode = 0;
     QUrl Page;
   };
-  TSeen RunAbout(const std::function<void()> &Command) {
+  // Ready tells when the open window is to be looked at; by default once the
+  // page has arrived.
+  TSeen RunAbout(const std::function<void()> &Command,
+                 const std::function<bool(TReport *)> &Ready = {}) {
     TSeen Seen;
     QTimer Look;
     Look.setInterval(50);
@@ -70,7 +76,8 @@ protected:
       if (!R) return;
       // Wait for the page, but not forever: a window that never gets it is
       // looked at (and fails the checks) all the same.
-      if (R->StatusText() != QStringLiteral(" Done.") && Since.elapsed() < 30000) return;
+      const bool IsReady = Ready ? Ready(R) : R->StatusText() == QStringLiteral(" Done.");
+      if (!IsReady && Since.elapsed() < 30000) return;
       Look.stop();
       Seen.Open = true;
       // The page lies in <folder>/bioabout/.
@@ -218,6 +225,36 @@ TEST_F(AboutTest, PlantedFixedFolderIsNeitherUsedNorTouched) {
   EXPECT_TRUE(QFileInfo::exists(Planted));
 }
 
+TEST_F(AboutTest, WithoutAFolderTheWindowOpensOnTheBrowsersErrorPage) {
+  REQUIRE_WEB_ENGINE();
+  // A temporary folder where no folder can be made: the failure is reported
+  // as the pack creator reports its own, and the window opens all the same,
+  // on a page that cannot exist, so the browser shows its error page.
+  const QString Unusable = Temp.filePath(QStringLiteral("nosuch"));
+  bool Told = false;
+  const TSeen Seen = RunAbout(
+      [&] {
+        ShowAbout(Unusable, QStringLiteral("1.2.3.4"), Reporter,
+                  [&](const QString &) { Told = true; });
+      },
+      [](TReport *R) { return R->IEPanel1->ErrorRetries() == TIEPanel::MaxErrorRetries; });
+  ASSERT_TRUE(Seen.Open);
+  EXPECT_EQ(Reports, std::vector<std::string>({PackErrorMessage}));
+  EXPECT_FALSE(Told);
+  EXPECT_EQ(Seen.Caption, QStringLiteral("About Cyclara version (1.2.3.4)04.03.2002"));
+  EXPECT_EQ(Seen.Size, QSize(550, 380));
+  EXPECT_EQ(Seen.Status, QStringLiteral(" Loading..."));
+  // The page asked for lies nowhere anyone could have put it: not in the
+  // shared temporary folder, and below a file, where nothing can be.
+  ASSERT_TRUE(Seen.Page.isLocalFile());
+  const QString Page = Seen.Page.toLocalFile();
+  EXPECT_FALSE(QFileInfo::exists(Page)) << Page.toStdString();
+  EXPECT_FALSE(Page.startsWith(QDir::tempPath())) << Page.toStdString();
+  EXPECT_TRUE(QFileInfo(Seen.Folder).isFile()) << Seen.Folder.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Unusable));
+  EXPECT_TRUE(AboutFolders().isEmpty());
+}
+
 // A tree with everything that can make a removal go wrong.
 TEST(RemoveFolderTree, RemovesReadOnlyEntriesAndNeverFollowsLinks) {
   QTemporaryDir Base, Outside;
@@ -248,6 +285,75 @@ TEST(RemoveFolderTree, RemovesReadOnlyEntriesAndNeverFollowsLinks) {
   EXPECT_TRUE(fs::exists(Out / "keep.txt"));
 
   EXPECT_FALSE(RemoveFolderTree(QString()));
+}
+
+// What a killed program leaves in the temporary folder goes at the next
+// start, and nothing else: not a folder another user could enter or owns,
+// not a link (nor what it points to), not a file, not a name of another
+// shape.
+TEST(LeftoverFolders, OnlyThisUsersOwnerOnlyFoldersOfOurNamesGo) {
+  QTemporaryDir Base, Outside;
+  const fs::path Tmp = fs::path(Base.path().toStdString());
+  const fs::path Out = fs::path(Outside.path().toStdString());
+  enum TKind { OwnerOnly, Open, OthersFolder, File, Link };
+  struct Case {
+    const char *Name;
+    TKind Kind;
+    bool Goes;
+  };
+  const std::vector<Case> cases = {
+      {"tmpbioAbC123", OwnerOnly, true},       {"tmpbiohelpXyZ789", OwnerOnly, true},
+      {"tmpbioreportQw4567", OwnerOnly, true}, {"biohelp-a1B2c3", OwnerOnly, true},
+      {"Cyclara-Zz9Yy8", OwnerOnly, true},     {"tmpbio", OwnerOnly, false},
+      {"tmpbioAbC12", OwnerOnly, false},       {"tmpbioAbC1234", OwnerOnly, false},
+      {"tmpbioAb-123", OwnerOnly, false},      {"tmpbi0AbC123", OwnerOnly, false},
+      {"xtmpbioAbC123", OwnerOnly, false},     {"tmpbioOpen12", Open, false},
+      {"tmpbioTheirs", OthersFolder, false},   {"tmpbioFile12", File, false},
+      {"tmpbioLink12", Link, false},
+  };
+  const bool Root = ::geteuid() == 0;
+  fs::create_directory(Out / "target");
+  fs::permissions(Out / "target", fs::perms::owner_all, fs::perm_options::replace);
+  { std::ofstream(Out / "target" / "keep.txt") << "keep"; }
+  for (const Case &c : cases) {
+    // Another user's folder: only root can make one.
+    if (c.Kind == OthersFolder && !Root) continue;
+    const fs::path P = Tmp / c.Name;
+    switch (c.Kind) {
+    case File:
+      std::ofstream(P) << "x";
+      break;
+    case Link:
+      fs::create_directory_symlink(Out / "target", P);
+      break;
+    default:
+      // A folder as the program leaves it: pages inside, one of them read-only.
+      fs::create_directories(P / "bioabout");
+      { std::ofstream(P / "bioabout" / "index.html") << "<p>"; }
+      fs::permissions(P / "bioabout" / "index.html", fs::perms::owner_read,
+                      fs::perm_options::replace);
+      fs::permissions(P, c.Kind == Open ? fs::perms(0755) : fs::perms::owner_all,
+                      fs::perm_options::replace);
+      if (c.Kind == OthersFolder) {
+        ASSERT_EQ(::chown(P.c_str(), 65534, 65534), 0);
+      }
+    }
+  }
+  QStringList Expected;
+  for (const Case &c : cases)
+    if (c.Goes) Expected << QString::fromStdString((Tmp / c.Name).string());
+
+  QStringList Removed = RemoveLeftoverFolders(
+      Base.path(), {"tmpbio", "tmpbiohelp", "tmpbioreport", "biohelp-", "Cyclara-"});
+  Removed.sort();
+  Expected.sort();
+  EXPECT_EQ(Removed, Expected);
+  for (const Case &c : cases) {
+    if (c.Kind == OthersFolder && !Root) continue;
+    EXPECT_EQ(fs::exists(fs::symlink_status(Tmp / c.Name)), !c.Goes) << c.Name;
+  }
+  EXPECT_TRUE(fs::exists(Out / "target" / "keep.txt"));
+  EXPECT_TRUE(RemoveLeftoverFolders(Base.filePath("nosuch"), {"tmpbio"}).isEmpty());
 }
 
 TEST(PrivateFolder, FreshUniqueOwnerOnly) {
