@@ -7,6 +7,7 @@
 #include "app/udatefield.h"
 #include "app/udayreadout.h"
 #include "app/uformats.h"
+#include "app/uplacement.h"
 #include "app/uregdata.h"
 #include "app/ureportcmd.h"
 #include "app/usettingnames.h"
@@ -31,12 +32,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -71,6 +74,32 @@ constexpr TPlace BottomBar[] = {
 };
 constexpr int BottomBarHeight = 55;
 constexpr int32_t WindowCoordinateLimit = 32767;
+// The chart is never drawn lower than this (pixels).
+constexpr int ChartMinimumHeight = 200;
+// The period's default and the visible cycles' (the first three: Physical,
+// Sensitivity, Intellectual), bit i for cycle i.
+constexpr int32_t DefaultPeriod = 30;
+constexpr int32_t DefaultCycles = 0b0000111;
+constexpr int32_t AllCycles = (1 << CycleCount) - 1;
+// "WState": how the window was shown when it closed.
+constexpr int32_t StateNormal = 0;
+constexpr int32_t StateMaximised = 1;
+
+// The available area of every screen, the primary one first.
+QList<QRect> ScreenAreas() {
+  QList<QRect> areas;
+  const QScreen *primary = QGuiApplication::primaryScreen();
+  if (primary) areas << primary->availableGeometry();
+  for (const QScreen *screen : QGuiApplication::screens())
+    if (screen != primary) areas << screen->availableGeometry();
+  return areas;
+}
+
+// Maximised, minimised or full screen: a size and place the window manager
+// gave, not the user's own.
+bool IsNormal(Qt::WindowStates State) {
+  return !(State & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
 
 QFrame *MakePanel(QWidget *Parent, const char *Name) {
   auto *panel = new QFrame(Parent);
@@ -115,6 +144,10 @@ TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
   SetHelpContext(this, THelpContext::Main);
   BuildControls();
   BuildMenus();
+  // The window's minimum size (its layout's) holds from here on, so a stored
+  // size below it is raised before the window is shown, not by the window
+  // system after it is mapped.
+  layout()->activate();
   FormCreate();
 }
 
@@ -148,6 +181,9 @@ void TFMain::BuildControls() {
   StatusBar1->setSizeGripEnabled(true);
   StatusText = new QLabel(" Welcome to Cyclara", StatusBar1);
   StatusText->setObjectName("StatusText");
+  // A long read-out of the day neither widens the window nor raises its
+  // minimum width: what does not fit is cut at the right.
+  StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StatusBar1->addWidget(StatusText, 1);
   setStatusBar(StatusBar1);
 
@@ -164,27 +200,33 @@ void TFMain::BuildControls() {
     l->setFont(labelFont);
     return l;
   };
-  Button1 = button("Button1", "Calculate");
-  Label1 = label("Label1", "Birth Date");
+  // Alt+letter: the underlined letter of a caption presses its button or
+  // puts the focus into the field a label names. The menu bar has Alt+F, E,
+  // B and H; the four day buttons have no letter of their own.
+  Button1 = button("Button1", "&Calculate");
+  Label1 = label("Label1", "Birth &Date");
   DateBorn = MakeDateField(Panel1, "DateBorn");
-  fpbut = button("fpbut", "Manager...");
-  Label2 = label("Label2", "Start Date");
+  fpbut = button("fpbut", "&Manager...");
+  Label2 = label("Label2", "&Start Date");
   DateStart = MakeDateField(Panel1, "DateStart");
-  Current = button("Current", "Set Today!");
+  Current = button("Current", "Set &Today!");
   SevMin = button("SevMin", "-7 Days");
   OneMinus = button("OneMinus", "-1 Day");
   SevPlus = button("SevPlus", "+7 Days");
   OnePlus = button("OnePlus", "+1 Day");
-  Label3 = label("Label3", "Period");
+  Label3 = label("Label3", "&Period");
   Period = new QLineEdit(Panel1);
   Period->setObjectName("Period");
+  Label1->setBuddy(DateBorn);
+  Label2->setBuddy(DateStart);
+  Label3->setBuddy(Period);
   UpDownPeriod = new TUpDown(Panel1);
   UpDownPeriod->setObjectName("UpDownPeriod");
   UpDownPeriod->SetRange(10, 60);
   UpDownPeriod->SetIncrement(5);
   UpDownPeriod->SetPosition(30);
   UpDownPeriod->SetAssociate(Period);
-  CustBut = button("CustBut", "Customize");
+  CustBut = button("CustBut", "C&ustomize");
   CustBut->setFont(ShellFont(11, true));
 
   for (const TPlace &place : BottomBar) {
@@ -197,6 +239,11 @@ void TFMain::BuildControls() {
       w->move(place.X, place.Y);
     }
   }
+  // The window is never narrower than the bottom bar's controls with the
+  // bar's frame, nor lower than a chart of ChartMinimumHeight pixels with
+  // the bar, the menu and the status bar.
+  Panel1->setMinimumWidth(Panel1->childrenRect().right() + 1 + Panel1->frameWidth());
+  Panel2->setMinimumHeight(ChartMinimumHeight + 2 * Panel2->frameWidth());
 
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
   connect(DateBorn, &TDateField::DateAccepted, this, &TFMain::DateBornAcceptDate);
@@ -209,6 +256,10 @@ void TFMain::BuildControls() {
   connect(Current, &QPushButton::clicked, this, &TFMain::CurrentClick);
   connect(CustBut, &QPushButton::clicked, this, &TFMain::CustButClick);
   connect(fpbut, &QPushButton::clicked, this, &TFMain::fpbutClick);
+  // Return in a date field or in the period calculates, as Calculate does.
+  connect(DateBorn, &TDateField::ReturnPressed, this, &TFMain::Button1Click);
+  connect(DateStart, &TDateField::ReturnPressed, this, &TFMain::Button1Click);
+  connect(Period, &QLineEdit::returnPressed, this, &TFMain::Button1Click);
 
   auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::WindowShortcut);
@@ -260,6 +311,13 @@ void TFMain::BuildMenus() {
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
 
+  // The standard keys, spelt out: Ctrl+Q is no standard key on Windows.
+  SaveAsPNG->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  PrintColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  Copytoclipboard1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  New1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+
   Help1 = menu(bar->addMenu("&Help"), "Help1");
   HowToUseHelp1 = item(Help1, "HowToUseHelp1", "How To Use Help", &TFMain::HowToUseHelp1Click);
   BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding",
@@ -305,6 +363,9 @@ bool TFMain::eventFilter(QObject *Watched, QEvent *Event) {
     // The first picture is being painted: the rest follows once it is done.
     Panel2->removeEventFilter(this);
     QTimer::singleShot(0, this, &TFMain::PrepareInteraction);
+    // The window manager has framed the window by now: the frame too goes
+    // onto the screen.
+    QTimer::singleShot(0, this, &TFMain::KeepFrameOnScreen);
   }
   return QMainWindow::eventFilter(Watched, Event);
 }
@@ -323,6 +384,7 @@ void TFMain::FormCreate() {
   FBio = std::make_unique<TMainBio>(Panel2);
   // F1 over the chart: the topic of the chart, as over the bottom bar.
   SetHelpContext(FBio->Panel(), THelpContext::Chart);
+  ReadViewSettings();
   // Hovering over the chart reads out the day under the mouse.
   new TChartToolTips(FBio->Panel(), [this] {
     return TChartToolTips::TState{FShownRequest, VisibleCycles(*FBio)};
@@ -334,8 +396,8 @@ void TFMain::FormCreate() {
   FReadOutDay = true;
 }
 
-// The birth date and the window's place and size, in this order, each with
-// its default when missing or unusable.
+// The birth date, the window's place and size, and whether it was
+// maximised, in this order, each with its default when missing or unusable.
 void TFMain::ReadSettings() {
   DateBorn->setDate(StoredFieldDate(FSettings->ReadInt("LBorn"), DefaultBirthDate, DateBorn));
 
@@ -346,7 +408,6 @@ void TFMain::ReadSettings() {
   int32_t x = FSettings->ReadInt("XPos");
   int32_t y = FSettings->ReadInt("YPos");
   if (x == -1 || y == -1 || outside(x) || outside(y)) x = y = 0;
-  move(x, y);
 
   int32_t w = FSettings->ReadInt("XW");
   int32_t h = FSettings->ReadInt("YW");
@@ -354,19 +415,74 @@ void TFMain::ReadSettings() {
     w = DefaultWidth;
     h = DefaultHeight;
   }
-  resize(w, h);
+  // Onto the nearest screen, at least the minimum size (the frame is not
+  // known before the window is shown; KeepFrameOnScreen looks again then).
+  FNormalPlace =
+      KeepOnScreen({QPoint(x, y), QSize(w, h)}, QMargins(), minimumSize(), ScreenAreas());
+  move(FNormalPlace.FramePos);
+  resize(FNormalPlace.Size);
+
+  // Maximised: shown so, with the place above as its normal one.
+  if (FSettings->ReadInt("WState") == StateMaximised) setWindowState(Qt::WindowMaximized);
 }
 
-// What ReadSettings reads, in the same order.
+// The period and the visible cycles, once the chart exists.
+void TFMain::ReadViewSettings() {
+  const int32_t period = FSettings->ReadInt("Period");
+  const bool periodFits = period >= UpDownPeriod->Min() && period <= UpDownPeriod->Max() &&
+                          (period - UpDownPeriod->Min()) % UpDownPeriod->Increment() == 0;
+  UpDownPeriod->SetPosition(periodFits ? period : DefaultPeriod);
+
+  int32_t cycles = FSettings->ReadInt("Cycles");
+  if (cycles < 0 || cycles > AllCycles) cycles = DefaultCycles;
+  for (int i = 0; i < CycleCount; ++i)
+    FBio->FBioLines[i]->SetVisible(cycles & (1 << i));
+}
+
+// What ReadSettings and ReadViewSettings read, in the same order. A window
+// that is maximised (or minimised, or full screen) keeps the normal place
+// and size it had before.
 void TFMain::WriteSettings() {
   FSettings->WriteInt("LBorn", StoredDayNumber(DateBorn->date()));
-  FSettings->WriteInt("XPos", x());
-  FSettings->WriteInt("YPos", y());
-  FSettings->WriteInt("XW", width());
-  FSettings->WriteInt("YW", height());
+  const TWindowPlace place = IsNormal(windowState()) ? TWindowPlace{pos(), size()} : FNormalPlace;
+  FSettings->WriteInt("XPos", place.FramePos.x());
+  FSettings->WriteInt("YPos", place.FramePos.y());
+  FSettings->WriteInt("XW", place.Size.width());
+  FSettings->WriteInt("YW", place.Size.height());
+  FSettings->WriteInt("WState", windowState() & Qt::WindowMaximized ? StateMaximised : StateNormal);
+  FSettings->WriteInt("Period", UpDownPeriod->Position());
+  int32_t cycles = 0;
+  for (int i = 0; i < CycleCount; ++i)
+    if (FBio->FBioLines[i]->Visible()) cycles |= 1 << i;
+  FSettings->WriteInt("Cycles", cycles);
   // Whatever else the store holds is no value of the program's (broken lines
   // of a damaged file, names of another program): it goes.
   FSettings->KeepOnly(ProgramSettingNames);
+}
+
+void TFMain::RememberNormalPlace() {
+  if (isVisible() && IsNormal(windowState())) FNormalPlace = {pos(), size()};
+}
+
+void TFMain::moveEvent(QMoveEvent *Event) {
+  QMainWindow::moveEvent(Event);
+  RememberNormalPlace();
+}
+
+void TFMain::resizeEvent(QResizeEvent *Event) {
+  QMainWindow::resizeEvent(Event);
+  RememberNormalPlace();
+}
+
+void TFMain::KeepFrameOnScreen() {
+  if (!IsNormal(windowState())) return;
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+  const TWindowPlace place = KeepOnScreen({pos(), size()}, margins, minimumSize(), ScreenAreas());
+  if (place.Size != size()) resize(place.Size);
+  if (place.FramePos != pos()) move(place.FramePos);
 }
 
 TChartRequest TFMain::CurrentChartRequest() const {
@@ -582,8 +698,11 @@ void TFMain::TestRun1Click() {
 }
 
 void TFMain::HelpRequested() {
+  // With nothing focused in the window, F1 is about what the window shows:
+  // the chart.
   QWidget *focus = QApplication::focusWidget();
-  FormHelp(HelpContextOf(focus && isAncestorOf(focus) ? focus : this));
+  FormHelp(focus && isAncestorOf(focus) ? HelpContextOf(focus)
+                                        : HelpContextNumber(THelpContext::Chart));
 }
 
 void TFMain::closeEvent(QCloseEvent *Event) {

@@ -4,6 +4,7 @@
 // the navigation buttons, the status bar and the main menu. It reads the
 // per-user settings when it is created and writes them when it closes.
 #include "app/udatefield.h"
+#include "app/uplacement.h"
 #include "app/uregdata.h"
 #include "bio/uchartrequest.h"
 #include "platform/uhelpcontext.h"
@@ -128,12 +129,15 @@ public slots:
   void CreateHelp1Click();
   void TestRun1Click();
   // F1: Context is the help context of the control that has the focus
-  // (HelpContextOf), 0 when none is.
+  // (HelpContextOf); with nothing focused, the chart's (1005). 0 gives the
+  // window's, 1000.
   void FormHelp(int Context);
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
   bool eventFilter(QObject *Watched, QEvent *Event) override;
+  void moveEvent(QMoveEvent *Event) override;
+  void resizeEvent(QResizeEvent *Event) override;
 
 private:
   void BuildControls();
@@ -141,9 +145,17 @@ private:
   void PrepareInteraction();
   void FormCreate();
   void FormClose();
-  // The per-user settings: read once by FormCreate, written once by FormClose.
+  // The per-user settings: read once by FormCreate (the view's once the chart
+  // exists), written once by FormClose.
   void ReadSettings();
+  void ReadViewSettings();
   void WriteSettings();
+  // The place and size the window has while it is neither maximised nor
+  // minimised, kept for the settings while it is.
+  void RememberNormalPlace();
+  // Brings the window with its frame onto the nearest screen (once it is
+  // shown and framed).
+  void KeepFrameOnScreen();
   void MoveStartDate(int Days);
   // The status bar's read-out of the highlighted day (udayreadout) for the
   // chart as it is now; nothing before the creation handler has finished.
@@ -158,6 +170,7 @@ private:
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
   bool FInteractionPrepared = false;
+  TWindowPlace FNormalPlace;
   // What the chart was last recalculated for.
   TChartRequest FShownRequest{};
   bool FReadOutDay = false;

@@ -5,6 +5,10 @@
 #include "platform/ushell.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 TDateField::TDateField(QWidget *Parent) : QDateEdit(Parent) {
   setDisplayFormat(TFormatSettings::ShortDateFormat);
@@ -28,7 +32,37 @@ void TDateField::mousePressEvent(QMouseEvent *Event) {
 
 void TDateField::keyPressEvent(QKeyEvent *Event) {
   Calendar();
+  const int key = Event->key();
+  const Qt::KeyboardModifiers modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+  if ((key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+      (key == Qt::Key_Down && modifiers == Qt::AltModifier)) {
+    OpenCalendar();
+    Event->accept();
+    return;
+  }
   QDateEdit::keyPressEvent(Event);
+  // The field has taken the typed date; the event itself goes on to the
+  // parents, as a field's Return does.
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) emit ReturnPressed();
+}
+
+void TDateField::OpenCalendar() {
+  if (isReadOnly() || !calendarPopup()) return;
+  // The field opens its calendar for a press on its drop-down button; the
+  // press is made there, and released again.
+  QStyleOptionComboBox option;
+  option.initFrom(this);
+  option.editable = true;
+  option.subControls = QStyle::SC_All;
+  const QRect arrow =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+  const QPointF at = arrow.center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QDateEdit::mousePressEvent(&press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QDateEdit::mouseReleaseEvent(&release);
 }
 
 TDateField *MakeDateField(QWidget *Parent, const char *Name) {

@@ -4,7 +4,9 @@
 //
 // TDateField: a date field with a drop-down calendar titled "Date". A date
 // the user accepts in the calendar (a click on a day, or Return) is told by
-// DateAccepted; a date typed into the field is not.
+// DateAccepted; a date typed into the field is not, but Return in the field
+// is told by ReturnPressed once the typed date is taken. F4 and Alt+Down
+// open the calendar, as the mouse on its button does.
 //
 // The calendar is made when it is first needed: when the user opens it, at
 // Calendar(), or when the main window has shown its first picture. Making one
@@ -29,6 +31,8 @@ public:
 signals:
   // The user accepted Date in the calendar.
   void DateAccepted(const QDate &Date);
+  // The user pressed Return (or Enter) in the field itself.
+  void ReturnPressed();
 
 protected:
   // Whatever opens the drop-down finds the calendar made.
@@ -36,6 +40,7 @@ protected:
   void keyPressEvent(QKeyEvent *Event) override;
 
 private:
+  void OpenCalendar();
   QCalendarWidget *FCalendar = nullptr;
 };
 

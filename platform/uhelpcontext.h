@@ -8,7 +8,7 @@ class QWidget;
 
 enum class THelpContext : int {
   None = 0,
-  Main = 1000,  // the main window, Help > Biorhythm Understanding, the contents page
+  Main = 1000,  // the main window, Help > Biorhythm Understanding: what biorhythms are
   Chart = 1005, // the chart panel and the bottom bar below it
 };
 

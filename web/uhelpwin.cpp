@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,13 +82,19 @@ THelpWindow::THelpWindow(const QString &PagesFolder, QWidget *Owner)
   Layout->addWidget(Bar);
   Layout->addWidget(Pages, 1);
 
-  connect(Contents, &QToolButton::clicked, this, [this] { ShowContext(ContentsContext); });
+  connect(Contents, &QToolButton::clicked, this, &THelpWindow::ShowContents);
   connect(Back, &QToolButton::clicked, this, [this] {
     if (Pages->Browser) Pages->Browser->back();
   });
   connect(Forward, &QToolButton::clicked, this, [this] {
     if (Pages->Browser) Pages->Browser->forward();
   });
+
+  // Esc closes the window, also while the page has the focus (the help
+  // pages have nothing of their own that Esc would leave).
+  auto *Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  Escape->setContext(Qt::WindowShortcut);
+  connect(Escape, &QShortcut::activated, this, &QWidget::close);
 
   // The browser appears at the panel's first paint; the page asked for
   // before that is shown as soon as it is there.
@@ -98,8 +105,15 @@ QString THelpWindow::PageOf(int Context) const {
   const QDir Dir(FFolder);
   const QString Page = FContexts.value(Context);
   if (!Page.isEmpty() && QFile::exists(Dir.filePath(Page))) return Dir.filePath(Page);
-  const QString Contents = FContexts.value(ContentsContext, kContentsPage);
-  return Dir.filePath(Contents);
+  return ContentsPage();
+}
+
+QString THelpWindow::ContentsPage() const {
+  return QDir(FFolder).filePath(kContentsPage);
+}
+
+void THelpWindow::ShowContents() {
+  ShowPage(ContentsPage());
 }
 
 void THelpWindow::ShowContext(int Context) {
@@ -108,7 +122,7 @@ void THelpWindow::ShowContext(int Context) {
 
 void THelpWindow::ShowHelpOnHelp() {
   const QString Page = QDir(FFolder).filePath(kHelpOnHelpPage);
-  ShowPage(QFile::exists(Page) ? Page : PageOf(ContentsContext));
+  ShowPage(QFile::exists(Page) ? Page : ContentsPage());
 }
 
 void THelpWindow::ShowPage(const QString &PageFile) {

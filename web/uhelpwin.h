@@ -1,10 +1,10 @@
 // THelpWindow: the window of the program's help (web/uhelpviewer makes one
 // for each window that asks for help). It shows the help pages of a folder by
 // context number; the folder's contexts.txt names the page of each context
-// ("1005=chart.html"). Part of the web viewer module.
+// ("1005=chart.html"), and index.html is the contents page. Esc closes it,
+// wherever the focus is in it. Part of the web viewer module.
 #pragma once
 
-#include "platform/uhelpcontext.h"
 #include "web/uwebexport.h"
 
 #include <QMap>
@@ -25,16 +25,18 @@ public:
   void ShowContext(int Context);
   // Shows the page on using help.
   void ShowHelpOnHelp();
+  // Shows the contents page (the Contents button).
+  void ShowContents();
   // Shows the page PageFile of the help folder.
   void ShowPage(const QString &PageFile);
 
   // The full path of the page of Context (the contents page when Context has
   // none of its own).
   QString PageOf(int Context) const;
+  // The full path of the contents page.
+  QString ContentsPage() const;
   // The page last asked for.
   QString RequestedPage() const { return FRequested; }
-
-  static constexpr int ContentsContext = HelpContextNumber(THelpContext::Main);
 
   QToolButton *Contents;
   QToolButton *Back;

@@ -1,6 +1,7 @@
 #include "web/uwebinit.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QtGlobal>
@@ -26,7 +27,25 @@ void DeleteShareContext() {
 }
 } // namespace
 
+void QuietWebEngine() {
+  // The engine's start-up summary (the "qt.webenginecontext" block of GL
+  // types and Chromium switches) is an info message: off. Its warnings and
+  // every other category stay on; QT_LOGGING_RULES in the environment
+  // still decides over this.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  // Chromium writes its own log lines (the GPU process's errors under a
+  // software renderer, for one) to standard error from level ERROR up; only
+  // FATAL ones, which end the engine, are kept. Switches the user gives in
+  // QTWEBENGINE_CHROMIUM_FLAGS for logging are left as they are.
+  QByteArray Flags = qgetenv(ChromiumFlagsVariable);
+  if (Flags.contains("--log-level") || Flags.contains("--enable-logging")) return;
+  if (!Flags.isEmpty()) Flags += ' ';
+  Flags += QuietChromiumFlag;
+  qputenv(ChromiumFlagsVariable, Flags);
+}
+
 void PrepareWebEngine() {
+  QuietWebEngine();
 #if defined(Q_OS_UNIX)
   if (geteuid() == 0) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 // The look of a fixed window: Size, centred on the screen, a single
@@ -26,7 +27,14 @@ QWidget *TWebViewModule::ShowPage(const QString &PagePath, const QString &Captio
   auto *Window = new TReport(Options.Owner);
   Window->setWindowTitle(Caption);
   if (!Options.FixedSize.isEmpty()) MakeFixedWindow(*Window, Options.FixedSize);
-  if (!Options.TopBar) Window->Panel1->hide();
+  if (!Options.TopBar) {
+    Window->Panel1->hide();
+    // Without its Close button (About) the window closes with Esc, also
+    // while the page has the focus.
+    auto *Escape = new QShortcut(QKeySequence(Qt::Key_Escape), Window);
+    Escape->setContext(Qt::WindowShortcut);
+    QObject::connect(Escape, &QShortcut::activated, Window, &QWidget::close);
+  }
   Window->PagePath = PagePath;
   // Once the window (and with it the browser) is gone, its pages may go.
   if (OnClosed)

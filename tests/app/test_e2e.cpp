@@ -306,8 +306,14 @@ TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
   Xdotool({"key", "alt+h"});
   QTest::qWait(300);
   Xdotool({"key", "a"});
-  const QString about = WindowOf(program->Pid(), "^About Cyclara version");
+  QString about = WindowOf(program->Pid(), "^About Cyclara version");
   ASSERT_FALSE(about.isEmpty()) << "the About window did not appear";
+  // (xdotool may find a window a moment before it can tell its size, or
+  // one that is replaced: it is looked for again until it tells one.)
+  for (int i = 0; i < 50 && Geometry(about).isEmpty(); ++i) {
+    QTest::qWait(100);
+    about = WindowOf(program->Pid(), "^About Cyclara version");
+  }
   EXPECT_EQ(Geometry(about).size(), QSize(550, 380));
   // The module of the program's own tree: build/lib/cyclara beside build/bin,
   // or <prefix>/<libdir>/cyclara beside <prefix>/bin.
@@ -317,8 +323,25 @@ TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
       << module.toStdString() << " is not below " << prefix.toStdString();
   EXPECT_TRUE(HasLoaded(program->Pid(), "libQt6WebEngineCore"));
   EXPECT_EQ(QDir(FDir.filePath("tmp")).entryList({"tmpbio*"}, QDir::Dirs).size(), 1);
-  // (Closing it, and its folder going, is the About tests' part.)
-  EXPECT_FALSE(program->Stop(std::chrono::milliseconds(15000)).TimedOut);
+  // Esc closes it (its folder going is the About tests' part). Without a
+  // window manager the focus may reach the window after the key: the key
+  // is pressed again until the window has it.
+  bool closed = false;
+  for (int i = 0; i < 20 && !closed; ++i) {
+    Xdotool({"windowfocus", "--sync", about});
+    Xdotool({"key", "Escape"});
+    QTest::qWait(300);
+    closed = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(program->Pid()),
+                      "--name", "^About Cyclara version"})
+                 .isEmpty();
+  }
+  EXPECT_TRUE(closed) << "Esc left the About window open";
+  const TProcessResult end = program->Stop(std::chrono::milliseconds(15000));
+  EXPECT_FALSE(end.TimedOut);
+  // The engine said nothing on standard error: neither its start-up summary
+  // nor Chromium's complaints about the GPU.
+  for (const char *chatter : {"qt.webenginecontext", "GL Type", ":ERROR:"})
+    EXPECT_EQ(end.Err.find(chatter), std::string::npos) << chatter << " in:\n" << end.Err;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // TFMain: the main window's controls, its settings at creation and closing,
 // and the commands that recalculate the chart, driven with real input events.
+#include "app/fpeople.h"
+#include "app/fprintpreview.h"
 #include "app/fvis.h"
 #include "app/main.h"
 #include "app/udatefield.h"
@@ -12,16 +14,21 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyleOptionSpinBox>
@@ -60,6 +67,22 @@ protected:
 
 TCalendarDate D(int y, int m, int d) {
   return {y, m, d};
+}
+
+// The text a caption shows: a single '&' marks the next letter as the
+// mnemonic and is not drawn, "&&" draws one '&'.
+QString VisibleText(const QString &Caption) {
+  QString shown;
+  for (qsizetype i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;
+    shown += Caption[i];
+  }
+  return shown;
+}
+
+// The available area of the screen the tests' windows open on.
+QRect ScreenArea() {
+  return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
 TEST_F(MainWindow, FirstStartShowsTheDefaults) {
@@ -107,8 +130,8 @@ TEST_F(MainWindow, EveryControlOfTheBottomBarAtItsPlace) {
       EXPECT_EQ(c->geometry(), p.rect) << p.name;
     if (!p.text) continue;
     QString text;
-    if (auto *b = qobject_cast<QPushButton *>(c)) text = b->text();
-    if (auto *l = qobject_cast<QLabel *>(c)) text = l->text();
+    if (auto *b = qobject_cast<QPushButton *>(c)) text = VisibleText(b->text());
+    if (auto *l = qobject_cast<QLabel *>(c)) text = VisibleText(l->text());
     if (auto *e = qobject_cast<QLineEdit *>(c)) text = e->text();
     EXPECT_EQ(text, p.text) << p.name;
   }
@@ -406,8 +429,8 @@ TEST_F(MainWindow, ClosingLeavesOnlyTheProgramsValuesInTheFile) {
     w->show();
     EXPECT_TRUE(w->close());
   }
-  EXPECT_EQ(ReadFile(), "[General]\nLBorn=719175\nLPartner=731278\nPeopleXW=500\nPeopleYW=400\n"
-                        "XPos=0\nXW=640\nYPos=0\nYW=480\n");
+  EXPECT_EQ(ReadFile(), "[General]\nCycles=7\nLBorn=719175\nLPartner=731278\nPeopleXW=500\n"
+                        "PeopleYW=400\nPeriod=30\nWState=0\nXPos=0\nXW=640\nYPos=0\nYW=480\n");
 }
 
 TEST_F(MainWindow, UnusableStoredValuesFallBackToTheDefaults) {
@@ -436,10 +459,11 @@ TEST_F(MainWindow, UnusableStoredValuesFallBackToTheDefaults) {
        {0, 0},
        {640, 480}},
       {"[General]\nXPos=-40000\nYPos=10\nXW=500\nYW=40000\n", {1969, 1, 13}, {0, 0}, {640, 480}},
+      // Within 16 bits: usable, and brought onto the screen.
       {"[General]\nXPos=-300\nYPos=-20\nXW=32767\nYW=300\n",
        {1969, 1, 13},
-       {-300, -20},
-       {32767, 300}},
+       ScreenArea().topLeft(),
+       {ScreenArea().width(), 300}},
       // A damaged file.
       {"\xff\xfe[\0\0XPos\n==\x80", {1969, 1, 13}, {0, 0}, {640, 480}},
   };
@@ -464,6 +488,352 @@ TEST_F(MainWindow, ASecondStartRestoresAndRaisesTheWindow) {
   w->ShowAndRaise();
   EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
   EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindow, AStoredPlaceOffTheScreenIsBroughtOntoIt) {
+  const QRect a = ScreenArea();
+  auto created = Create();
+  const QSize minimum = created->minimumSize();
+  created.reset();
+  struct Case {
+    QString file;
+    QPoint pos;
+    QSize size;
+  };
+  auto file = [](int x, int y, int w, int h) {
+    return QString("[General]\nXPos=%1\nYPos=%2\nXW=%3\nYW=%4\n").arg(x).arg(y).arg(w).arg(h);
+  };
+  const Case cases[] = {
+      // A place that fits stays as it is.
+      {file(40, 30, 640, 480), {40, 30}, {640, 480}},
+      // Beyond the right and lower edges (a monitor that is gone): moved
+      // back by as much as needed, the size kept.
+      {file(a.right() + 2000, a.bottom() - 100, 640, 480),
+       {a.right() + 1 - 640, a.bottom() + 1 - 480},
+       {640, 480}},
+      // Beyond the left and upper edges.
+      {file(-3000, -900, 640, 480), a.topLeft(), {640, 480}},
+      // Larger than the screen: as large as the screen, at its corner.
+      {file(50, 50, 20000, 15000), a.topLeft(), a.size()},
+      // A width of 0 (or 128) is raised to the minimum before the window is
+      // shown, so it does not move by its frame at every start.
+      {file(10, 20, 0, 0), {10, 20}, minimum},
+      {file(10, 20, 128, 400), {10, 20}, {minimum.width(), 400}},
+  };
+  for (const Case &c : cases) {
+    WriteFile(c.file.toUtf8());
+    auto w = Create();
+    EXPECT_EQ(w->pos(), c.pos) << c.file.toStdString();
+    EXPECT_EQ(w->size(), c.size) << c.file.toStdString();
+    // Shown, it stays there, and closing it writes what it shows.
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(20);
+    const QRect frame = w->frameGeometry();
+    EXPECT_TRUE(a.contains(frame)) << c.file.toStdString();
+    const QPoint pos = w->pos();
+    const QSize size = w->size();
+    w->close();
+    w.reset();
+    QSettings stored(FilePath(), QSettings::IniFormat);
+    EXPECT_EQ(QPoint(stored.value("XPos").toInt(), stored.value("YPos").toInt()), pos);
+    EXPECT_EQ(QSize(stored.value("XW").toInt(), stored.value("YW").toInt()), size);
+  }
+}
+
+TEST_F(MainWindow, TheWindowCannotBeMadeSmallerThanTheBottomBarAndA200PixelChart) {
+  WriteFile("[General]\nCycles=127\n"); // the longest read-out of the day
+  auto w = Create();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->resize(1, 1);
+  QTest::qWait(20);
+  EXPECT_EQ(w->size(), w->minimumSize());
+  // The status bar's read-out of seven cycles, longer than the bar, neither
+  // widens the window nor its minimum.
+  const QSize minimum = w->minimumSize();
+  Click(w->Button1);
+  QTest::qWait(20);
+  EXPECT_GT(w->StatusText->sizeHint().width(), w->width());
+  EXPECT_EQ(w->minimumSize(), minimum);
+  EXPECT_EQ(w->size(), minimum);
+  TStdPanel *chart = w->Bio()->Panel();
+  EXPECT_EQ(chart->height(), 200);
+  // Every control of the bar whole inside its frame, the rightmost one at
+  // its edge: a pixel less would cut it.
+  int right = 0;
+  for (QWidget *c : w->Panel1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(w->Panel1->contentsRect().contains(c->geometry())) << c->objectName().toStdString();
+    right = std::max(right, c->geometry().right());
+  }
+  EXPECT_EQ(right, w->Panel1->contentsRect().right());
+  // The status bar and the menu bar still have their room below and above.
+  EXPECT_GT(w->StatusBar1->height(), 0);
+  EXPECT_GE(w->centralWidget()->geometry().top(), w->menuBar()->geometry().bottom());
+}
+
+TEST_F(MainWindow, AMaximisedWindowComesBackMaximisedAndUnmaximisesToItsPlace) {
+  {
+    auto w = Create();
+    w->show();
+    w->move(40, 30);
+    w->resize(700, 520);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() != QSize(700, 520); }, 2000));
+    EXPECT_TRUE(w->close());
+  }
+  QSettings stored(FilePath(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("WState").toString(), "1");
+  EXPECT_EQ(stored.value("XPos").toString(), "40");
+  EXPECT_EQ(stored.value("YPos").toString(), "30");
+  EXPECT_EQ(stored.value("XW").toString(), "700");
+  EXPECT_EQ(stored.value("YW").toString(), "520");
+
+  auto w = Create();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+  EXPECT_NE(w->size(), QSize(700, 520));
+  w->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(700, 520); }, 2000));
+  EXPECT_EQ(w->pos(), QPoint(40, 30));
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(QSettings(FilePath(), QSettings::IniFormat).value("WState").toString(), "0");
+
+  // Anything but 1 is a normal window.
+  for (const char *state : {"0", "2", "-1", "3", "maximised"}) {
+    WriteFile(QByteArray("[General]\nWState=") + state + "\n");
+    auto n = Create();
+    n->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(n.get()));
+    EXPECT_FALSE(n->windowState() & Qt::WindowMaximized) << state;
+    EXPECT_EQ(n->size(), QSize(640, 480)) << state;
+  }
+}
+
+TEST_F(MainWindow, PeriodAndVisibleCyclesComeBackAfterClosing) {
+  {
+    auto w = Create();
+    w->show();
+    SetPeriod(*w, 45);
+    // Aesthetic on, Sensitivity off, in the Customize dialog.
+    ASSERT_TRUE(WithModal([&] { Click(w->CustBut); },
+                          [&](QWidget *modal) {
+                            auto *dialog = static_cast<Tbvis *>(modal);
+                            dialog->bv->setFocus();
+                            for (int row : {1, 4}) {
+                              dialog->bv->setCurrentRow(row);
+                              QTest::keyClick(dialog->bv, Qt::Key_Space);
+                            }
+                            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+                          }));
+    EXPECT_TRUE(w->close());
+  }
+  QSettings stored(FilePath(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("Period").toString(), "45");
+  EXPECT_EQ(stored.value("Cycles").toString(), QString::number(0b0010101));
+
+  auto w = Create();
+  EXPECT_EQ(w->UpDownPeriod->Position(), 45);
+  EXPECT_EQ(w->Period->text(), "45");
+  EXPECT_EQ(w->Bio()->FAxesDrawer->FPeriod, 45); // the first chart is drawn with it
+  std::array<bool, 7> shown{};
+  for (int i = 0; i < 7; ++i)
+    shown[i] = w->Bio()->FBioLines[i]->Visible();
+  EXPECT_EQ(shown, (std::array<bool, 7>{true, false, true, false, true, false, false}));
+  w.reset();
+
+  // Values the window cannot show give the defaults; every set of cycles,
+  // none included, is one it can.
+  struct Case {
+    const char *file;
+    int period;
+    int cycles;
+  };
+  const Case cases[] = {
+      {"[General]\nPeriod=60\nCycles=127\n", 60, 127},
+      {"[General]\nPeriod=10\nCycles=0\n", 10, 0},
+      {"[General]\nPeriod=5\nCycles=128\n", 30, 7},
+      {"[General]\nPeriod=65\nCycles=-1\n", 30, 7},
+      {"[General]\nPeriod=33\nCycles=-100\n", 30, 7},
+      {"[General]\nPeriod=abc\nCycles=x\n", 30, 7},
+      {"[General]\nPeriod=-2147483648\nCycles=2147483647\n", 30, 7},
+  };
+  for (const Case &c : cases) {
+    WriteFile(c.file);
+    auto v = Create();
+    EXPECT_EQ(v->UpDownPeriod->Position(), c.period) << c.file;
+    EXPECT_EQ(v->Bio()->FAxesDrawer->FPeriod, c.period) << c.file;
+    int cycles = 0;
+    for (int i = 0; i < 7; ++i)
+      cycles |= v->Bio()->FBioLines[i]->Visible() << i;
+    EXPECT_EQ(cycles, c.cycles) << c.file;
+  }
+}
+
+TEST_F(MainWindow, ReturnInADateFieldOrThePeriodCalculates) {
+  auto w = Create();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->DateStart->setDate(QDate(2002, 3, 4));
+  QSignalSpy spy(w.get(), &TFMain::ChartUpdated);
+  // A typed birth year counts at Return, not before.
+  w->DateBorn->setFocus();
+  w->DateBorn->setSelectedSection(QDateTimeEdit::YearSection);
+  QTest::keyClicks(w->DateBorn, "1980");
+  EXPECT_EQ(spy.size(), 0);
+  QTest::keyClick(w->DateBorn, Qt::Key_Return);
+  ASSERT_EQ(spy.size(), 1);
+  EXPECT_EQ(Requests(spy)[0], (TChartRequest{D(1980, 1, 13), D(2002, 2, 17), 30, D(2002, 3, 4)}));
+  // A typed start day, with the keypad's Enter.
+  w->DateStart->setFocus();
+  w->DateStart->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClicks(w->DateStart, "10");
+  EXPECT_EQ(spy.size(), 1);
+  QTest::keyClick(w->DateStart, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(spy.size(), 2);
+  EXPECT_EQ(Requests(spy)[1].Mark, D(2002, 3, 10));
+  // The period stepped with the arrow keys, then Return.
+  w->Period->setFocus();
+  QTest::keyClick(w->Period, Qt::Key_Up);
+  EXPECT_EQ(spy.size(), 2);
+  QTest::keyClick(w->Period, Qt::Key_Return);
+  ASSERT_EQ(spy.size(), 3);
+  EXPECT_EQ(Requests(spy)[2].Period, 35);
+  // Return elsewhere (a button that has the focus presses nothing).
+  w->SevPlus->setFocus();
+  QTest::keyClick(w->SevPlus, Qt::Key_Return);
+  EXPECT_EQ(spy.size(), 3);
+}
+
+TEST_F(MainWindow, F4AndAltDownOpenADateFieldsCalendar) {
+  auto w = Create();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  const QDate start(2002, 3, 4);
+  w->DateStart->setDate(start);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (TDateField *field : {w->DateBorn, w->DateStart})
+    for (const Case &c : {Case{Qt::Key_F4, Qt::NoModifier}, Case{Qt::Key_Down, Qt::AltModifier}}) {
+      const QDate before = field->date();
+      QCalendarWidget *calendar = field->Calendar();
+      field->setFocus();
+      QTest::keyClick(field, c.key, c.modifiers);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000))
+          << field->objectName().toStdString() << " " << c.key;
+      EXPECT_EQ(field->date(), before); // Alt+Down is not Down
+      EXPECT_EQ(calendar->selectedDate(), before);
+      // The calendar's own keys then choose the day.
+      QWidget *view = calendar->findChild<QAbstractItemView *>();
+      ASSERT_NE(view, nullptr);
+      QTest::keyClick(view, Qt::Key_Escape);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }, 2000));
+    }
+  // Down alone still steps the day back.
+  w->DateStart->setFocus();
+  w->DateStart->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClick(w->DateStart, Qt::Key_Down);
+  EXPECT_EQ(w->DateStart->date(), start.addDays(-1));
+  EXPECT_FALSE(w->DateStart->Calendar()->isVisible());
+}
+
+TEST_F(MainWindow, ShortcutsRunTheirCommands) {
+  qputenv("XDG_DATA_HOME", Folder().toLocal8Bit());
+  auto w = Create();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  // The keys go to the active window, as the user's do. (Qt's offscreen
+  // platform leaves a closed dialog the active window when its window
+  // system's focus never left the main window.)
+  auto key = [&](QWidget *Focus, Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+    if (QApplication::activeWindow() != w.get()) QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    Focus->setFocus();
+    QTest::keyClick(Focus, Key, Modifiers);
+  };
+  auto press = [&](Qt::Key Key) { key(w->Button1, Key, Qt::ControlModifier); };
+
+  // Ctrl+S: Save As PNG.
+  QStringList filters;
+  EXPECT_TRUE(WithModal([&] { press(Qt::Key_S); },
+                        [&](QWidget *modal) {
+                          auto *dialog = qobject_cast<QFileDialog *>(modal);
+                          ASSERT_NE(dialog, nullptr);
+                          EXPECT_EQ(dialog->objectName(), "sd1");
+                          filters = dialog->nameFilters();
+                        }));
+  EXPECT_EQ(filters, QStringList({"PNG image (*.png)"}));
+
+  // Ctrl+P: the print preview in colour (the curves' blue is on the page).
+  int blue = -1;
+  EXPECT_TRUE(WithModal(
+      [&] {
+        press(Qt::Key_P);
+        (void)QTest::qWaitFor([&] { return blue >= 0; }, 5000);
+      },
+      [&](QWidget *modal) {
+        auto *preview = qobject_cast<TFPrintPreview *>(modal);
+        ASSERT_NE(preview, nullptr) << modal->metaObject()->className();
+        QTest::qWait(100);
+        const QImage page = preview->Preview->grab().toImage();
+        blue = 0;
+        for (int y = 0; y < page.height(); ++y)
+          for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            blue += c.blue() > 150 && c.red() < 100 && c.green() < 100;
+          }
+      }));
+  EXPECT_GT(blue, 0);
+
+  // Ctrl+C: the chart onto the clipboard.
+  QGuiApplication::clipboard()->clear();
+  press(Qt::Key_C);
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->Bio()->Panel()->size());
+
+  // Alt+letters: the fields' labels give them the focus, the buttons press.
+  struct Letter {
+    Qt::Key key;
+    QWidget *focus;
+  };
+  for (const Letter &l : {Letter{Qt::Key_D, w->DateBorn}, Letter{Qt::Key_S, w->DateStart},
+                          Letter{Qt::Key_P, w->Period}}) {
+    key(w->Button1, l.key, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), l.focus) << l.key;
+  }
+  w->DateStart->setDate(QDate(2002, 3, 4));
+  // A button's letter presses it as a click does (Qt shows the press for a
+  // moment first).
+  QSignalSpy spy(w.get(), &TFMain::ChartUpdated);
+  key(w->Period, Qt::Key_C, Qt::AltModifier); // Calculate
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spy.size() == 1; }, 2000));
+  key(w->Period, Qt::Key_T, Qt::AltModifier); // Set Today!
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spy.size() == 2; }, 2000));
+  EXPECT_EQ(w->DateStart->date(), QDate::currentDate());
+  struct Opens {
+    Qt::Key key;
+    const char *dialog;
+  };
+  for (const Opens &o : {Opens{Qt::Key_U, "Tbvis"}, Opens{Qt::Key_M, "TFPeople"}}) {
+    QString shown;
+    EXPECT_TRUE(WithModal(
+        [&] {
+          key(w->Period, o.key, Qt::AltModifier);
+          (void)QTest::qWaitFor([&] { return !shown.isEmpty(); }, 2000);
+        },
+        [&](QWidget *modal) { shown = modal->metaObject()->className(); }));
+    EXPECT_EQ(shown, o.dialog);
+  }
+
+  // Ctrl+Q: Exit, which writes the settings.
+  press(Qt::Key_Q);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(ReadFile().contains("LBorn=719175"));
+  qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(Formats, FixedWhateverTheUsersLocale) {

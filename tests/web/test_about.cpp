@@ -148,6 +148,52 @@ TEST_F(AboutTest, AboutUnpacksIntoAPrivateFolderAndRemovesItAfter) {
   EXPECT_NE(FoldersSeen[0], FoldersSeen[1]);
 }
 
+TEST_F(AboutTest, EscClosesTheAboutWindowAlsoFromInsideThePage) {
+  REQUIRE_WEB_ENGINE();
+  TFMain Main;
+  bool Pressed = false, ClosedByTest = false, Busy = false;
+  QString Folder;
+  QTimer Look;
+  Look.setInterval(50);
+  QElapsedTimer Since;
+  Since.start();
+  QObject::connect(&Look, &QTimer::timeout, [&] {
+    TReport *R = nullptr;
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (auto *T = qobject_cast<TReport *>(W); T && T->isVisible()) R = T;
+    if (!R) return;
+    if (Since.elapsed() > 30000) { // Esc did nothing: do not hang
+      Look.stop();
+      ClosedByTest = true;
+      R->close();
+      return;
+    }
+    // (The waits below run the event loop, and with it this timer.)
+    if (Busy || Pressed || R->StatusText() != QStringLiteral(" Done.")) return;
+    Busy = true;
+    QWidget *Page =
+        WaitForFirstFrame(R->IEPanel1->Browser) ? PageWidget(R->IEPanel1->Browser) : nullptr;
+    if (Page) {
+      Folder = QFileInfo(QFileInfo(R->PagePath).absolutePath()).absolutePath();
+      // The user clicks into the page, then presses Esc.
+      R->activateWindow();
+      QTest::mouseClick(Page, Qt::LeftButton, {}, QPoint(40, 300));
+      if (WaitFor([&] { return QApplication::focusWidget() == Page; }, 5000)) {
+        Pressed = true;
+        QTest::keyClick(Page, Qt::Key_Escape);
+      }
+    }
+    Busy = false;
+  });
+  Look.start();
+  Main.About1Click(); // returns once the modal window has closed
+  Look.stop();
+  EXPECT_TRUE(Pressed);
+  EXPECT_FALSE(ClosedByTest);
+  EXPECT_FALSE(Folder.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Folder));
+}
+
 TEST_F(AboutTest, PlantedFixedFolderIsNeitherUsedNorTouched) {
   REQUIRE_WEB_ENGINE();
   // Another user's "tmpbio" (here: a folder with a page of theirs, and a

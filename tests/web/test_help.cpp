@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
@@ -115,15 +116,16 @@ TEST_F(HelpTest, F1OverTheBottomPanelOpensTheHelpPageOfContext1005) {
   EXPECT_TRUE(W->isVisible());
   EXPECT_EQ(W->parentWidget(), &Main);
 
-  // The help calls of the menu reuse the window: context 1000, help on help.
-  Main.BiorythmUnderstanging1Click();
+  // The help calls of the menu reuse the window: context 1000, the page on
+  // biorhythms; help on help.
+  Main.BiorythmUnderstanging1->trigger();
   EXPECT_EQ(OnlyWindow(MainViewer), W);
-  EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
-  Main.HowToUseHelp1Click();
+  EXPECT_EQ(ShownPage(W), QStringLiteral("biorhythms.html"));
+  Main.HowToUseHelp1->trigger();
   EXPECT_EQ(ShownPage(W), QStringLiteral("help.html"));
   // F1 with no context of its own gives 1000.
   Main.FormHelp(0);
-  EXPECT_EQ(ShownPage(W), QStringLiteral("index.html"));
+  EXPECT_EQ(ShownPage(W), QStringLiteral("biorhythms.html"));
 
   // Closing the main window closes the help window and deletes its pages.
   const QString Pages = MainViewer->PagesFolder();
@@ -143,7 +145,8 @@ TEST_F(HelpTest, ContextsMapToTheirPagesAndUnknownOnesToTheContents) {
   struct {
     int Context;
     const char *Page;
-  } Cases[] = {{1000, "index.html"}, {1005, "chart.html"}, {0, "index.html"}, {-1, "index.html"}};
+  } Cases[] = {
+      {1000, "biorhythms.html"}, {1005, "chart.html"}, {0, "index.html"}, {-1, "index.html"}};
   for (const auto &C : Cases)
     EXPECT_EQ(QFileInfo(W->PageOf(C.Context)).fileName(), QString::fromLatin1(C.Page)) << C.Context;
   // The Contents button goes back to the contents page.
@@ -155,6 +158,45 @@ TEST_F(HelpTest, ContextsMapToTheirPagesAndUnknownOnesToTheContents) {
   QPointer<THelpWindow> Watch(W);
   EXPECT_EQ(HtmlHelp(&Owner, HelpFilePath, HH_CLOSE_ALL, 0), nullptr);
   EXPECT_TRUE(Watch.isNull());
+}
+
+TEST_F(HelpTest, F1WithNothingFocusedOpensTheChartsPage) {
+  TFMain Main;
+  Main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+  Main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main));
+  if (QWidget *Focus = QApplication::focusWidget()) Focus->clearFocus();
+  ASSERT_EQ(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(&Main, Qt::Key_F1);
+  THelpWindow *W = OnlyWindow(THelpViewer::Of(&Main));
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(ShownPage(W), QStringLiteral("chart.html"));
+}
+
+TEST_F(HelpTest, EscClosesTheHelpWindowWhereverTheFocusIsInIt) {
+  enum TWhere { OnTheButton, InThePage };
+  for (TWhere Where : {OnTheButton, InThePage}) {
+    auto *W = qobject_cast<THelpWindow *>(HtmlHelp(&Owner, HelpFilePath, HH_HELP_CONTEXT, 1005));
+    ASSERT_NE(W, nullptr);
+    ASSERT_EQ(ShownPage(W), QStringLiteral("chart.html"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+    QWidget *Target = W->Contents;
+    if (Where == InThePage) {
+      ASSERT_TRUE(WaitForFirstFrame(W->Pages->Browser));
+      Target = PageWidget(W->Pages->Browser);
+      ASSERT_NE(Target, nullptr);
+      // A click into the page gives it the focus, as the user's would.
+      QTest::mouseClick(Target, Qt::LeftButton, {}, QPoint(300, 300));
+      ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Target; }, 5000));
+    } else {
+      Target->setFocus();
+    }
+    QPointer<THelpWindow> Watch(W);
+    QTest::keyClick(Target, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return Watch.isNull(); }, 5000)) << Where;
+    EXPECT_TRUE(Viewer->Windows().isEmpty()) << Where;
+  }
 }
 
 TEST_F(HelpTest, AWindowTheUserClosedIsMadeAgain) {

@@ -140,4 +140,20 @@ TEST_F(ReportWindows, BothReportsFromTheMenuShowTheirFilledPagesAndLeaveNoFolder
   EXPECT_TRUE(CloseAndCheckFolder(compat));
 }
 
+TEST_F(ReportWindows, CtrlROpensTheThirtyDayReport) {
+  REQUIRE_WEB_ENGINE();
+  TFMain main;
+  main.DateStart->setDate(QDate(2002, 3, 4));
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  main.Button1->setFocus();
+  QTest::keyClick(main.Button1, Qt::Key_R, Qt::ControlModifier);
+  TReport *report = WaitForReport(ReportCaption);
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(Text(report).contains("Next 30 Day Report (04.03.2002)"))
+      << Text(report).toStdString();
+  EXPECT_TRUE(CloseAndCheckFolder(report));
+}
+
 } // namespace

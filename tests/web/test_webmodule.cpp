@@ -6,11 +6,13 @@
 #include "web/uiepanel.h"
 #include "web/uprivdir.h"
 #include "web/ureport.h"
+#include "web/uwebinit.h"
 #include "web/uwebmodule.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QWebEngineView>
@@ -32,6 +34,35 @@ TEST(WebModule, LookedForBesideTheProgramOnly) {
   // The build tree holds it where the rule says.
   const QStringList Here = WebModuleCandidates(QStringLiteral(CYCLARA_BIN_DIR));
   EXPECT_TRUE(QFileInfo::exists(Here.front())) << Here.front().toStdString();
+}
+
+TEST(QuietWebEngine, OnlyTheStartUpSummaryAndChromiumsLogBelowFatalAreOff) {
+  const QByteArray Saved = qgetenv(ChromiumFlagsVariable);
+  struct Case {
+    const char *Given, *Expected;
+  } Cases[] = {
+      {"", "--log-level=3"},
+      {"--disable-gpu", "--disable-gpu --log-level=3"},
+      {"--log-level=3", "--log-level=3"},
+      // The user's own logging switches decide.
+      {"--enable-logging --v=1", "--enable-logging --v=1"},
+      {"--log-level=0", "--log-level=0"},
+  };
+  for (const Case &C : Cases) {
+    qputenv(ChromiumFlagsVariable, C.Given);
+    QuietWebEngine();
+    EXPECT_EQ(qgetenv(ChromiumFlagsVariable), QByteArray(C.Expected)) << C.Given;
+  }
+  qputenv(ChromiumFlagsVariable, Saved);
+  // The engine's summary is an info message of its category: off; what the
+  // engine and every other part of the program warn of still shows.
+  const QLoggingCategory Engine("qt.webenginecontext");
+  EXPECT_FALSE(Engine.isInfoEnabled());
+  EXPECT_TRUE(Engine.isWarningEnabled());
+  EXPECT_TRUE(Engine.isCriticalEnabled());
+  const QLoggingCategory Other("qt.webengine.render");
+  EXPECT_TRUE(Other.isWarningEnabled());
+  EXPECT_TRUE(QLoggingCategory::defaultCategory()->isWarningEnabled());
 }
 
 TEST(WebModule, LoadsFromBesideTheProgram) {
