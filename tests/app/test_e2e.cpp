@@ -45,16 +45,16 @@ protected:
   }
 
   void Start(std::unique_ptr<TProcess> &p) {
-    p = std::make_unique<TProcess>(TProcessSpec{ProgramFile().toStdString(), {}, FEnv, {}});
+    p = std::make_unique<TProcess>(TCommand{ProgramFile().toStdString(), {}, FEnv, {}});
     ASSERT_TRUE(p->Started());
   }
 
   // Runs xdotool and gives its standard output.
   static QString Xdotool(const QStringList &args, int timeoutMs = 15000) {
-    TProcessSpec spec{"xdotool", {}, {}, {}, std::chrono::milliseconds(timeoutMs)};
+    TCommand command{"xdotool", {}, {}, {}, std::chrono::milliseconds(timeoutMs)};
     for (const QString &a : args)
-      spec.Args.push_back(a.toStdString());
-    return QString::fromStdString(RunProcess(spec).Out).trimmed();
+      command.Args.push_back(a.toStdString());
+    return QString::fromStdString(RunProcess(command).Out).trimmed();
   }
 
   // The first visible window of process Pid, waiting for it to appear.
@@ -208,9 +208,9 @@ TEST(ProgramStart, RemovesWhatKilledProgramsLeftInTheTemporaryFolder) {
 // WM_CLASS(STRING) = "cyclara", "Cyclara".
 QString XProperty(const QString &Window, const QString &Property) {
   // -len: the icon of 256 x 256 pixels is more than xprop reads by default.
-  const TProcessSpec spec{
+  const TCommand command{
       "xprop", {"-len", "100000000", "-id", Window.toStdString(), Property.toStdString()}, {}, {}};
-  return QString::fromStdString(RunProcess(spec).Out);
+  return QString::fromStdString(RunProcess(command).Out);
 }
 
 TEST_F(Program, ItsWindowShowsTheIconAndTheDesktopEntrysClass) {
@@ -265,7 +265,7 @@ protected:
     if (IsSkipped() || HasFatalFailure()) return;
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is missing";
     // Xvfb tells the display it has taken on its standard output.
-    FXvfb = std::make_unique<TProcess>(TProcessSpec{
+    FXvfb = std::make_unique<TProcess>(TCommand{
         "Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, {}});
     ASSERT_TRUE(FXvfb->Started());
     QByteArray number;

@@ -177,12 +177,12 @@ TEST(SingleInstanceRace, OfTwoStartedTogetherExactlyOneIsFirst) {
       ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
       lock.write("12345\n");
     }
-    const TProcessSpec spec{CYCLARA_BIN_DIR "/instance_probe",
-                            {name.toStdString(), std::to_string(start), "3000"},
-                            {{"QT_QPA_PLATFORM", "offscreen"}},
-                            {}};
-    p.A = std::make_unique<TProcess>(spec);
-    p.B = std::make_unique<TProcess>(spec);
+    const TCommand command{CYCLARA_BIN_DIR "/instance_probe",
+                           {name.toStdString(), std::to_string(start), "3000"},
+                           {{"QT_QPA_PLATFORM", "offscreen"}},
+                           {}};
+    p.A = std::make_unique<TProcess>(command);
+    p.B = std::make_unique<TProcess>(command);
     ASSERT_TRUE(p.A->Started() && p.B->Started());
     pairs.push_back(std::move(p));
   }

@@ -16,10 +16,10 @@ namespace pdf_pages {
 
 // What a poppler tool wrote on standard output; empty when it failed.
 inline QString Run(const QString &Tool, const QStringList &Args) {
-  TProcessSpec spec{Tool.toStdString(), {}, {}, {}};
+  TCommand command{Tool.toStdString(), {}, {}, {}};
   for (const QString &a : Args)
-    spec.Args.push_back(a.toStdString());
-  const TProcessResult r = RunProcess(spec);
+    command.Args.push_back(a.toStdString());
+  const TProcessResult r = RunProcess(command);
   if (r.TimedOut || r.Status != 0) {
     ADD_FAILURE() << Tool.toStdString() << " failed: " << r.Err;
     return QString();

@@ -26,7 +26,7 @@
 
 extern char **environ;
 
-struct TProcessSpec {
+struct TCommand {
   // A path, or a name looked up in PATH.
   std::string Program;
   // The arguments after the program's name.
@@ -60,13 +60,13 @@ inline std::vector<std::string> Words(const std::string &Text) {
 // process group) if it still runs, so a failed test leaves nothing behind.
 class TProcess {
 public:
-  explicit TProcess(const TProcessSpec &Spec) {
+  explicit TProcess(const TCommand &Command) {
     FOutFile = TempFile("out");
     FErrFile = TempFile("err");
-    std::vector<std::string> env = Environment(Spec.Env);
+    std::vector<std::string> env = Environment(Command.Env);
     std::vector<char *> argv, envp;
-    argv.push_back(const_cast<char *>(Spec.Program.c_str()));
-    for (const std::string &a : Spec.Args)
+    argv.push_back(const_cast<char *>(Command.Program.c_str()));
+    for (const std::string &a : Command.Args)
       argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     for (std::string &e : env)
@@ -78,19 +78,19 @@ public:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, FOutFile.c_str(), O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_addopen(&actions, 2, FErrFile.c_str(), O_WRONLY | O_TRUNC, 0);
-    if (!Spec.WorkingDir.empty())
-      posix_spawn_file_actions_addchdir_np(&actions, Spec.WorkingDir.c_str());
+    if (!Command.WorkingDir.empty())
+      posix_spawn_file_actions_addchdir_np(&actions, Command.WorkingDir.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attr, 0);
     const int error =
-        posix_spawnp(&FPid, Spec.Program.c_str(), &actions, &attr, argv.data(), envp.data());
+        posix_spawnp(&FPid, Command.Program.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
       FPid = -1;
-      FStartError = std::string(Spec.Program) + ": " + std::strerror(error);
+      FStartError = std::string(Command.Program) + ": " + std::strerror(error);
     }
   }
 
@@ -190,9 +190,9 @@ private:
   std::string FOutFile, FErrFile, FStartError;
 };
 
-// Starts the process, waits for it (at most Spec.Timeout) and gives its
+// Starts the process, waits for it (at most Command.Timeout) and gives its
 // result.
-inline TProcessResult RunProcess(const TProcessSpec &Spec) {
-  TProcess process(Spec);
-  return process.Wait(Spec.Timeout);
+inline TProcessResult RunProcess(const TCommand &Command) {
+  TProcess process(Command);
+  return process.Wait(Command.Timeout);
 }

@@ -27,10 +27,10 @@ const std::string Odd = "caf\xe9\xff";
 // Runs Tool with Args in the folder Folder (this process's when empty).
 TProcessResult RunTool(const char *Tool, const std::vector<std::string> &Args,
                        const std::string &Folder = {}) {
-  TProcessSpec spec{std::string(CYCLARA_BIN_DIR "/") + Tool, Args, {}, Folder};
+  TCommand command{std::string(CYCLARA_BIN_DIR "/") + Tool, Args, {}, Folder};
   // cyclara-chart render chooses its platform itself.
-  spec.Env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}};
-  const TProcessResult r = RunProcess(spec);
+  command.Env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}};
+  const TProcessResult r = RunProcess(command);
   EXPECT_FALSE(r.TimedOut) << Tool;
   return r;
 }

@@ -28,12 +28,12 @@ struct TRun {
 };
 
 TRun RunChart(const QStringList &Args) {
-  TProcessSpec spec{CYCLARA_BIN_DIR "/cyclara-chart", {}, {}, {}};
+  TCommand command{CYCLARA_BIN_DIR "/cyclara-chart", {}, {}, {}};
   for (const QString &a : Args)
-    spec.Args.push_back(a.toStdString());
+    command.Args.push_back(a.toStdString());
   // The tool chooses its platform itself.
-  spec.Env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}};
-  const TProcessResult p = RunProcess(spec);
+  command.Env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}};
+  const TProcessResult p = RunProcess(command);
   EXPECT_FALSE(p.TimedOut);
   TRun r;
   r.Status = p.Status;
