@@ -31,6 +31,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The page window that is open, found among the windows (without a window
+// manager the platform may not report it as the active modal one); null when
+// none is.
+TReport *OpenPageWindow() {
+  TReport *R = nullptr;
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (auto *T = qobject_cast<TReport *>(W); T && T->isVisible()) R = T;
+  return R;
+}
+
 // The temporary folder and the settings of the program point into a private
 // folder of the test.
 class AboutTest : public ::testing::Test {
@@ -68,11 +78,7 @@ protected:
     QElapsedTimer Since;
     Since.start();
     QObject::connect(&Look, &QTimer::timeout, [&] {
-      // The open page window (found among the windows: without a window
-      // manager the platform may not report it as the active modal one).
-      TReport *R = nullptr;
-      for (QWidget *W : QApplication::topLevelWidgets())
-        if (auto *T = qobject_cast<TReport *>(W); T && T->isVisible()) R = T;
+      TReport *R = OpenPageWindow();
       if (!R) return;
       // Wait for the page, but not forever: a window that never gets it is
       // looked at (and fails the checks) all the same.
@@ -158,9 +164,7 @@ TEST_F(AboutTest, EscClosesTheAboutWindowAlsoFromInsideThePage) {
   QElapsedTimer Since;
   Since.start();
   QObject::connect(&Look, &QTimer::timeout, [&] {
-    TReport *R = nullptr;
-    for (QWidget *W : QApplication::topLevelWidgets())
-      if (auto *T = qobject_cast<TReport *>(W); T && T->isVisible()) R = T;
+    TReport *R = OpenPageWindow();
     if (!R) return;
     if (Since.elapsed() > 30000) { // Esc did nothing: do not hang
       Look.stop();
