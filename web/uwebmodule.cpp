@@ -44,8 +44,9 @@ TWebModule *WebModule(QWidget *ReportTo) {
   // What the engine reads when its library is loaded and its first view is
   // made: the sandbox setting and the shared OpenGL contexts.
   PrepareWebEngine();
+  const QStringList Candidates = WebModuleCandidates(QCoreApplication::applicationDirPath());
   QStringList Why;
-  for (const QString &File : WebModuleCandidates(QCoreApplication::applicationDirPath())) {
+  for (const QString &File : Candidates) {
     if (!QFileInfo::exists(File)) continue;
     // The loader object may go; the library and its instance stay loaded for
     // the rest of the process.
@@ -58,9 +59,7 @@ TWebModule *WebModule(QWidget *ReportTo) {
     Why << (Instance ? File + QStringLiteral(": not the web viewer module") : Loader.errorString());
   }
   if (Why.isEmpty())
-    Why << QStringLiteral("%1 is in none of %2")
-               .arg(WebModuleFileName(),
-                    WebModuleCandidates(QCoreApplication::applicationDirPath()).join(u' '));
+    Why << QStringLiteral("%1 is in none of %2").arg(WebModuleFileName(), Candidates.join(u' '));
   qWarning("Cyclara: the web viewer module cannot be loaded: %s", qPrintable(Why.join(u' ')));
   QMessageBox::critical(ReportTo, QString(), QString::fromUtf8(BrowserFailedText), QMessageBox::Ok);
   return nullptr;
