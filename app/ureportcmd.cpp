@@ -4,6 +4,7 @@
 #include "app/udatefield.h"
 #include "app/uregdata.h"
 #include "bio/ubdrawer.h"
+#include "people/upeople.h"
 #include "platform/ushell.h"
 #include "reports/uicalendar.h"
 #include "reports/ureportpage.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
 
 #include <ctime>
 #include <exception>
@@ -33,11 +33,9 @@ namespace {
 // failure leaves no partial file and an earlier one as it was; "" when it
 // worked, else the reason.
 QString WriteWhole(const QString &Path, std::string_view Bytes) {
-  QSaveFile file(Path);
-  const auto size = static_cast<qint64>(Bytes.size());
-  if (!file.open(QIODevice::WriteOnly) || file.write(Bytes.data(), size) != size || !file.commit())
-    return file.errorString();
-  return QString();
+  QString error;
+  WriteFileAtomically(Path, QByteArray(Bytes.data(), qsizetype(Bytes.size())), error);
+  return error;
 }
 
 // Replaces the file at Path by Fill of its content; "" when it worked, else
