@@ -89,10 +89,13 @@ void TBioAxesDrawer::Draw() {
 
     const TPoint L = WorldToPixel(i + 0.1, -11.1);
     const QString day = TwoDigits(d);
-    if (font) font->SetSize(i == mark ? 10 : 8);
-    const int32_t off = (dayW - out.TextWidth(day)) / 4; // toward zero
-    if (i != FPeriod && allFit) out.TextOut(L.X + off, L.Y, day);
-    if (font) font->SetSize(8);
+    if (allFit && i != FPeriod) {
+      // Placed and measured by DayLabels already.
+      const TDayLabel &l = labels[i];
+      if (font) font->SetSize(l.Size);
+      out.TextOut(l.X, l.Y, l.Text);
+      if (font) font->SetSize(8);
+    }
 
     if (d == 1) {
       // A month begins on day i: its label goes below the day number, at
@@ -144,7 +147,7 @@ std::vector<TBioAxesDrawer::TDayLabel> TBioAxesDrawer::DayLabels(const TCalendar
     if (font) font->SetSize(l.Size);
     l.Width = out.TextWidth(l.Text);
     const TPoint L = WorldToPixel(i + 0.1, -11.1);
-    l.X = L.X + (DayW - l.Width) / 4;
+    l.X = L.X + (DayW - l.Width) / 4; // toward zero
     l.Y = L.Y;
     l.ColumnLeft = WorldToPixel(i, 0).X;
     l.ColumnRight = WorldToPixel(i + 1, 0).X;
