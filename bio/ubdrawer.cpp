@@ -142,7 +142,7 @@ std::vector<TBioAxesDrawer::TDayLabel> TBioAxesDrawer::DayLabels(const TCalendar
     TDayLabel l;
     l.Day = i;
     l.Text = TwoDigits(date.Day);
-    l.MonthStart = date.Day == 1;
+    l.DayOfMonth = date.Day;
     l.Size = i == Mark ? 10 : 8;
     if (font) font->SetSize(l.Size);
     l.Width = out.TextWidth(l.Text);
@@ -198,7 +198,7 @@ void TBioAxesDrawer::ThinDayLabels(std::vector<TDayLabel> &Labels, int32_t Mark,
       marked = &l;
     }
   for (TDayLabel &l : Labels) {
-    if (!l.MonthStart || l.Day == Mark) continue;
+    if (l.DayOfMonth != 1 || l.Day == Mark) continue;
     if (marked && !clear(l)) {
       l.X = l.Day < Mark ? marked->X - DayLabelGap - l.Width
                          : marked->X + marked->Width + DayLabelGap;
@@ -206,10 +206,8 @@ void TBioAxesDrawer::ThinDayLabels(std::vector<TDayLabel> &Labels, int32_t Mark,
     }
     place(l);
   }
-  for (TDayLabel &l : Labels) {
-    const int32_t dayOfMonth = l.Text.toInt();
-    if (n != INT32_MAX && (dayOfMonth - 1) % n == 0) place(l);
-  }
+  for (TDayLabel &l : Labels)
+    if (n != INT32_MAX && (l.DayOfMonth - 1) % n == 0) place(l);
 }
 
 // ---------------------------------------------------------------------------
