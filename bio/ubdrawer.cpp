@@ -89,10 +89,13 @@ void TBioAxesDrawer::Draw() {
 
     const TPoint L = WorldToPixel(i + 0.1, -11.1);
     const QString day = TwoDigits(d);
-    if (font) font->SetSize(i == mark ? 10 : 8);
-    const int32_t off = (dayW - out.TextWidth(day)) / 4; // toward zero
-    if (i != FPeriod && allFit) out.TextOut(L.X + off, L.Y, day);
-    if (font) font->SetSize(8);
+    if (allFit && i != FPeriod) {
+      // Placed and measured by DayLabels already.
+      const TDayLabel &l = labels[i];
+      if (font) font->SetSize(l.Size);
+      out.TextOut(l.X, l.Y, l.Text);
+      if (font) font->SetSize(8);
+    }
 
     if (d == 1) {
       // A month begins on day i: its label goes below the day number, at
@@ -139,12 +142,12 @@ std::vector<TBioAxesDrawer::TDayLabel> TBioAxesDrawer::DayLabels(const TCalendar
     TDayLabel l;
     l.Day = i;
     l.Text = TwoDigits(date.Day);
-    l.MonthStart = date.Day == 1;
+    l.DayOfMonth = date.Day;
     l.Size = i == Mark ? 10 : 8;
     if (font) font->SetSize(l.Size);
     l.Width = out.TextWidth(l.Text);
     const TPoint L = WorldToPixel(i + 0.1, -11.1);
-    l.X = L.X + (DayW - l.Width) / 4;
+    l.X = L.X + (DayW - l.Width) / 4; // toward zero
     l.Y = L.Y;
     l.ColumnLeft = WorldToPixel(i, 0).X;
     l.ColumnRight = WorldToPixel(i + 1, 0).X;
@@ -195,7 +198,7 @@ void TBioAxesDrawer::ThinDayLabels(std::vector<TDayLabel> &Labels, int32_t Mark,
       marked = &l;
     }
   for (TDayLabel &l : Labels) {
-    if (!l.MonthStart || l.Day == Mark) continue;
+    if (l.DayOfMonth != 1 || l.Day == Mark) continue;
     if (marked && !clear(l)) {
       l.X = l.Day < Mark ? marked->X - DayLabelGap - l.Width
                          : marked->X + marked->Width + DayLabelGap;
@@ -203,10 +206,8 @@ void TBioAxesDrawer::ThinDayLabels(std::vector<TDayLabel> &Labels, int32_t Mark,
     }
     place(l);
   }
-  for (TDayLabel &l : Labels) {
-    const int32_t dayOfMonth = l.Text.toInt();
-    if (n != INT32_MAX && (dayOfMonth - 1) % n == 0) place(l);
-  }
+  for (TDayLabel &l : Labels)
+    if (n != INT32_MAX && (l.DayOfMonth - 1) % n == 0) place(l);
 }
 
 // ---------------------------------------------------------------------------

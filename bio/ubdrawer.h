@@ -87,7 +87,7 @@ private:
   struct TDayLabel {
     int32_t Day = 0; // i, the day of the window
     QString Text;
-    bool MonthStart = false;
+    int32_t DayOfMonth = 1; // of the date, 1 where a month begins
     int32_t Size = 8;
     int32_t X = 0, Y = 0, Width = 0;
     int32_t ColumnLeft = 0, ColumnRight = 0;

@@ -63,6 +63,14 @@ bool DrawVector(TStandartPanel &Panel, Device &Target, int32_t W, int32_t H, boo
   return true;
 }
 
+// Writes Image onto Device in one of the bitmap formats.
+bool WriteImage(const QImage &Image, TChartFormat Format, QIODevice &Device, QString &Error) {
+  QImageWriter writer(&Device, Info(Format).Name);
+  if (Format == TChartFormat::Jpg) writer.setQuality(JpgQuality);
+  if (!writer.write(Image)) return Fail(Error, writer.errorString());
+  return true;
+}
+
 } // namespace
 
 std::optional<TChartFormat> ChartFormatNamed(const QString &Name) {
@@ -106,9 +114,13 @@ QImage ChartImage(TStandartPanel &Panel, bool BlackAndWhite) {
 
 QMimeData *ChartMimeData(TStandartPanel &Panel) {
   const QImage image = ChartImage(Panel, false);
+  if (image.isNull()) return nullptr;
+  // The PNG data of this very picture, not of a second paint.
   QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
   QString error;
-  if (image.isNull() || !ChartFileData(Panel, TChartFormat::Png, false, png, error)) return nullptr;
+  if (!WriteImage(image, TChartFormat::Png, buffer, error)) return nullptr;
   auto *data = new QMimeData;
   data->setImageData(image);
   data->setData(QStringLiteral("image/png"), png);
@@ -139,10 +151,7 @@ bool ChartFileData(TStandartPanel &Panel, TChartFormat Format, bool BlackAndWhit
   case TChartFormat::Jpg: {
     const QImage image = ChartImage(Panel, BlackAndWhite);
     if (image.isNull()) return Fail(Error, QStringLiteral("the chart has no picture"));
-    QImageWriter writer(&buffer, Info(Format).Name);
-    if (Format == TChartFormat::Jpg) writer.setQuality(JpgQuality);
-    if (!writer.write(image)) return Fail(Error, writer.errorString());
-    return true;
+    return WriteImage(image, Format, buffer, Error);
   }
   case TChartFormat::Svg: {
     QSvgGenerator svg;
