@@ -250,7 +250,11 @@ template <bool Checked>
     if constexpr (Checked) {
       if (n > L - si) n = L - si;
       if (n > MaxOut - so) throw ELzrw1KHCompressor(MsgTooMuch);
-      std::memcpy(Dst + so, Src + si, n);
+      // One 16-byte move where both sides have room for it (n <= 16).
+      if (si + 16 <= L && so + 16 <= MaxOut)
+        std::memcpy(Dst + so, Src + si, 16);
+      else
+        std::memcpy(Dst + so, Src + si, n);
     } else {
       std::memcpy(Dst + so, Src + si, 16); // the bytes past n are rewritten later
     }
@@ -288,7 +292,9 @@ template <bool Checked>
     const size_t len = (w & 0x0F) + MinMatch;
     uint8_t *to = Dst + so;
     const uint8_t *from = to - d;
-    if (Checked && d != 0) {
+    // The moves below write up to 24 bytes: near the output's end a copy
+    // goes one byte at a time.
+    if (Checked && d != 0 && (len > MaxOut - so || MaxOut - so < 24)) {
       if (len > MaxOut - so) throw ELzrw1KHCompressor(MsgTooMuch);
       // One byte at a time: a copy may overlap the bytes it produces.
       for (size_t m = 0; m < len; ++m)
