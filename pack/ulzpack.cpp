@@ -233,7 +233,7 @@ namespace {
 //   a copy reaching before the block's first byte   MsgBeforeStart
 //   items restoring more than 32,768 bytes          MsgTooMuch
 //   an item or control word cut off by the end      MsgTruncatedItem
-template <bool Checked>
+template <bool Checked, class TCount>
 [[gnu::always_inline]] inline void DecodeItems(const uint8_t *Src, uint8_t *Dst, size_t L,
                                                size_t &I, size_t &O, uint32_t &C) {
   constexpr size_t MaxOut = TLZRW1KH::MaxBlockInput;
@@ -246,7 +246,7 @@ template <bool Checked>
   if constexpr (!Checked)
     if (si + GroupIn > L || so > OFast) return; // entered at a group's start
   for (;;) {
-    size_t n = size_t(std::countl_zero(c));
+    size_t n = TCount::Leading(c);
     if constexpr (Checked) {
       if (n > L - si) n = L - si;
       if (n > MaxOut - so) throw ELzrw1KHCompressor(MsgTooMuch);
@@ -342,6 +342,12 @@ template <bool Checked>
 // count, which is on the loop's critical path: where the processor has LZCNT
 // (one cycle, where BSR takes four on some processors) the same code is
 // compiled a second time for it and chosen at run time.
+// The count of leading zero bits (c != 0), as the processor allows.
+struct TPortableCount {
+  static size_t Leading(uint32_t c) { return size_t(std::countl_zero(c)); }
+};
+
+template <class TCount>
 [[gnu::always_inline]] inline uint16_t DecodeBlock(const uint8_t *Src, uint8_t *Dst, int L) {
   if (L <= 0) return 0;
   if (L > TLZRW1KH::MaxBlockLength) throw ELzrw1KHCompressor(BadLengthMessage(L));
@@ -352,14 +358,25 @@ template <bool Checked>
   if (L < 3) return 0; // a control word without items restores nothing
   size_t i = FirstItem, o = 0;
   uint32_t c = (uint32_t(Src[1]) << 8 | Src[2]) << 16 | 0x8000u;
-  DecodeItems<false>(Src, Dst, size_t(L), i, o, c);
-  DecodeItems<true>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<false, TCount>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<true, TCount>(Src, Dst, size_t(L), i, o, c);
   return static_cast<uint16_t>(o);
 }
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+// LZCNT counted straight into a 64-bit register (the 32-bit count clears
+// the upper half): the compiler's own count is widened with one more step,
+// and cleared beforehand with another, on every step's critical path.
+struct TLzcntCount {
+  static size_t Leading(uint32_t c) {
+    size_t r;
+    asm("lzcntl %1, %k0" : "=r"(r) : "r"(c) : "cc");
+    return r;
+  }
+};
+
 [[gnu::target("lzcnt")]] uint16_t DecodeBlockLzcnt(const uint8_t *Src, uint8_t *Dst, int L) {
-  return DecodeBlock(Src, Dst, L);
+  return DecodeBlock<TLzcntCount>(Src, Dst, L);
 }
 
 bool HasLzcnt() {
@@ -376,7 +393,7 @@ uint16_t TLZRW1KH::DecompressBlock(const uint8_t *Src, uint8_t *Dst, int L) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
   if (UseLzcnt) return DecodeBlockLzcnt(Src, Dst, L);
 #endif
-  return DecodeBlock(Src, Dst, L);
+  return DecodeBlock<TPortableCount>(Src, Dst, L);
 }
 
 uint8_t *TLZRW1KH::InBuffer() {
