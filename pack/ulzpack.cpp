@@ -226,8 +226,11 @@ namespace {
 // not fit, or after a run that leaves too little output room for the rest of
 // its group.
 // Checked: every item near the ends of the block and of the output, with
-// every bound tested, to the block's end. The items stop at the block's end:
-// the unused bits of the last control word are zero, and are not items.
+// every bound tested, to the block's end. It moves bytes as the fast way
+// does where the block and the output have room for its wide moves (16
+// bytes of literals, 24 of a copy), else byte by byte. The items stop at the
+// block's end: the unused bits of the last control word are zero, and are
+// not items.
 //
 // What a block cannot do, and what it gets instead:
 //   a copy reaching before the block's first byte   MsgBeforeStart
