@@ -797,6 +797,29 @@ TEST(Codec, StreamBlocksMatchTheStepByStepAlgorithm) {
       {"a last block just too short for the fast way",
        Cat({MixedBytes(K, 20), MixedBytes(399, 21)})},
       {"a last block just long enough for it", Cat({MixedBytes(K, 22), MixedBytes(401, 23)})},
+      {"pictures: noise with a few short repeats and runs, turning to text and back",
+       [] {
+         // Every 40 bytes a repeat of 3..18 bytes from up to 4,095 back (a
+         // group of such literals keeps its copies), and a run now and then.
+         Bytes r = RandomBytes(2000, 26);
+         for (int i = 0; r.size() < 9 * K / 4; ++i) {
+           const Bytes noise = RandomBytes(37, uint32_t(100 + i));
+           r.insert(r.end(), noise.begin(), noise.end());
+           const size_t from = r.size() - 40 - size_t(i * 97 % 4000), len = 3 + size_t(i % 16);
+           for (size_t k = 0; k < len; ++k)
+             r.push_back(r[from + k]);
+           if (i % 150 == 149) r.insert(r.end(), size_t(16 + i % 40), uint8_t(i));
+           if (i == 900) {
+             const Bytes text = MixedBytes(5000, 27);
+             r.insert(r.end(), text.begin(), text.end());
+           }
+         }
+         // Noise, then a run from the last fast position on past the block's
+         // end.
+         const Bytes tail = Cat({RandomBytes(3 * K - r.size() - 340, 28), Repeat('r', 4000)});
+         r.insert(r.end(), tail.begin(), tail.end());
+         return r;
+       }()},
   };
   for (const auto &shape : shapes) {
     SCOPED_TRACE(shape.What);
