@@ -55,6 +55,10 @@ struct TLaneEncoder::TArena {
   TStep Step = StepTable;
   alignas(16) uint8_t Out[BlockRoom];
   uint8_t In[MaxInput];
+  // The upper half of Table holds positions below this block length: a
+  // shorter block empties it first, as its run positions read the bytes
+  // where those entries point.
+  size_t UpperBelow = 0;
 };
 
 // One block under way.
@@ -498,7 +502,8 @@ TLaneEncoder::TArena *TLaneEncoder::Arenas() {
     // Made at first need and left uninitialised (about 590 KB, whose pages
     // the system provides only where a lane touches them), but for the upper
     // half of each table: run positions read it before anything is written
-    // there (their result is not used).
+    // there (their result is not used), and read the bytes its entries point
+    // to, which must lie inside the block (see UpperBelow).
     FArena.reset(new TArena[MaxLanes]);
     for (int k = 0; k < MaxLanes; ++k)
       std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
@@ -523,6 +528,9 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
     lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, TBlockWriter(FArena[k].Out)};
     FArena[k].Src = Src[k];
     std::fill_n(FArena[k].Table, HashSlots, uint16_t(0)); // the lower half: the real slots
+    if (size_t(N[k]) < FArena[k].UpperBelow)
+      std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
+    FArena[k].UpperBelow = size_t(N[k]);
 #ifdef CYCLARA_LANES
     Prepare(lanes[k]);
 #endif
