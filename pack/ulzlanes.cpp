@@ -401,7 +401,7 @@ bool CanGoFast(const TLane &l) {
 
 // A copy or run at most this often in a group keeps a lane on the branching
 // way.
-constexpr int MaxLiteralGroupCopies = 2;
+constexpr int MaxLiteralGroupCopies = 4;
 
 // Whole groups of one lane, one item at a time, where literals follow one
 // another (pictures and other packed data): the literal-or-copy branch is
