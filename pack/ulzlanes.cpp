@@ -70,8 +70,9 @@ struct TLaneEncoder::TLane {
   size_t FastP, FastOut;
   size_t P;
   TBlockWriter W; // into A->Out
-  // Set where a group of the lane held literals alone: the following groups
-  // go one item at a time with branches (see LiteralGroups).
+  // Set where two groups of the lane in a row held literals alone: the
+  // following groups go one item at a time with branches (see
+  // LiteralGroups).
   bool Literals = false;
 };
 
