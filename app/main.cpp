@@ -337,20 +337,17 @@ void TFMain::BuildMenus() {
   DateTester1 = item(Debug1, "DateTester1", "Date Tester", &TFMain::DateTester1Click);
   Debug1->menuAction()->setVisible(false);
 
-  // The icons come with PrepareInteraction, at the latest when a menu opens.
+  // The icons come with the first menu that opens.
   for (QMenu *m : {File1, Edit1, Biorhythm1, Help1})
-    connect(m, &QMenu::aboutToShow, this, &TFMain::PrepareInteraction);
+    connect(m, &QMenu::aboutToShow, this, &TFMain::MakeMenuIcons);
 }
 
-void TFMain::PrepareInteraction() {
-  // What the window needs only once the user acts on it: the two calendars
-  // and the menu items' icons. Both load the icon theme, which would cost a
-  // third of the start (docs/startup.md); they are made once the first
-  // picture is on the screen.
-  if (FInteractionPrepared) return;
-  FInteractionPrepared = true;
-  DateBorn->Calendar();
-  DateStart->Calendar();
+void TFMain::MakeMenuIcons() {
+  // The menu items' icons load the icon theme, which neither the start nor
+  // the time after it should pay for (docs/startup.md); the calendars, which
+  // load it too, come when a date field first needs its own (TDateField).
+  if (FMenuIconsMade) return;
+  FMenuIconsMade = true;
   auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
   SaveAs1->menuAction()->setIcon(icon(QStyle::SP_DialogSaveButton));
   Exit1->setIcon(icon(QStyle::SP_DialogCloseButton));
@@ -360,9 +357,8 @@ void TFMain::PrepareInteraction() {
 
 bool TFMain::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == Panel2 && Event->type() == QEvent::Paint) {
-    // The first picture is being painted: the rest follows once it is done.
+    // The first picture is being painted.
     Panel2->removeEventFilter(this);
-    QTimer::singleShot(0, this, &TFMain::PrepareInteraction);
     // The window manager has framed the window by now: the frame too goes
     // onto the screen.
     QTimer::singleShot(0, this, &TFMain::KeepFrameOnScreen);

@@ -142,7 +142,7 @@ protected:
 private:
   void BuildControls();
   void BuildMenus();
-  void PrepareInteraction();
+  void MakeMenuIcons();
   void FormCreate();
   void FormClose();
   // The per-user settings: read once by FormCreate (the view's once the chart
@@ -169,7 +169,7 @@ private:
   std::unique_ptr<TMainBio> FBio;
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
-  bool FInteractionPrepared = false;
+  bool FMenuIconsMade = false;
   TWindowPlace FNormalPlace;
   // What the chart was last recalculated for.
   TChartRequest FShownRequest{};
