@@ -133,7 +133,7 @@ QString ProgramVersionText() {
   return numbers.join('.');
 }
 
-TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
+TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent, TMainBuild Build)
     : QMainWindow(Parent), FSettings(std::move(Settings)),
       FReporter(std::make_unique<TMessageBoxReporter>(this)) {
   setObjectName("FMain");
@@ -142,13 +142,36 @@ TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
   setWindowTitle(ApplicationTitle);
   setFont(ShellFont());
   SetHelpContext(this, THelpContext::Main);
+  if (!FSettings) FSettings = std::make_unique<TRegData>();
+  if (Build == TMainBuild::PlaceFirst) {
+    ReadPlace();
+    return;
+  }
+  CompleteBuild();
+}
+
+void TFMain::CompleteBuild() {
+  if (FBuilt) return;
+  FBuilt = true;
   BuildControls();
   BuildMenus();
-  // The window's minimum size (its layout's) holds from here on, so a stored
-  // size below it is raised before the window is shown, not by the window
-  // system after it is mapped.
-  layout()->activate();
+  if (!isVisible()) {
+    // The window's minimum size (its layout's) holds from here on, so a
+    // stored size below it is raised before the window is shown.
+    layout()->activate();
+    FormCreate();
+    return;
+  }
+  // Shown already (TMainBuild::PlaceFirst): the chart is made as in a
+  // window built whole, before its panel has its place, so its first
+  // picture is the same; then the window's parts are shown, now, before
+  // anything paints it, not at the event loop's next turn; and the layout
+  // raises a stored size below the window's minimum.
   FormCreate();
+  for (QWidget *part :
+       {centralWidget(), static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(statusBar())})
+    part->show();
+  layout()->activate();
 }
 
 TFMain::~TFMain() {
@@ -373,7 +396,6 @@ void TFMain::FormCreate() {
   // Panel1 needs no double-buffering switch: Qt composes every widget's
   // repaint off screen.
 
-  if (!FSettings) FSettings = std::make_unique<TRegData>();
   ReadSettings();
   DateStart->setDate(QDate::currentDate());
 
@@ -392,11 +414,16 @@ void TFMain::FormCreate() {
   FReadOutDay = true;
 }
 
-// The birth date, the window's place and size, and whether it was
-// maximised, in this order, each with its default when missing or unusable.
+// The birth date, then (unless read already) the window's place and size,
+// and whether it was maximised, each with its default when missing or
+// unusable.
 void TFMain::ReadSettings() {
   DateBorn->setDate(StoredFieldDate(FSettings->ReadInt("LBorn"), DefaultBirthDate, DateBorn));
+  if (!FPlaceRead) ReadPlace();
+}
 
+void TFMain::ReadPlace() {
+  FPlaceRead = true;
   // Window systems hold coordinates and sizes in 16 bits (X11): a value
   // beyond that, edited by hand, would leave the window unmappable and
   // invisible, so it counts as unusable like a missing one.
@@ -412,7 +439,9 @@ void TFMain::ReadSettings() {
     h = DefaultHeight;
   }
   // Onto the nearest screen, at least the minimum size (the frame is not
-  // known before the window is shown; KeepFrameOnScreen looks again then).
+  // known before the window is shown; KeepFrameOnScreen looks again then;
+  // before the controls are built the minimum is not known either, and the
+  // layout raises a smaller size once they are).
   FNormalPlace =
       KeepOnScreen({QPoint(x, y), QSize(w, h)}, QMargins(), minimumSize(), ScreenAreas());
   move(FNormalPlace.FramePos);
