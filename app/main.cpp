@@ -162,16 +162,16 @@ void TFMain::CompleteBuild() {
     FormCreate();
     return;
   }
-  // Shown already (TMainBuild::PlaceFirst): the chart is made as in a
-  // window built whole, before its panel has its place, so its first
-  // picture is the same; then the window's parts are shown, now, before
-  // anything paints it, not at the event loop's next turn; and the layout
-  // raises a stored size below the window's minimum.
-  FormCreate();
+  // Shown already (TMainBuild::PlaceFirst): the window's parts are shown
+  // now, before anything paints the window, not at the event loop's next
+  // turn; the layout raises a stored size below the window's minimum and
+  // gives the chart's panel its place, so the chart is drawn once, at the
+  // size it is shown at.
   for (QWidget *part :
        {centralWidget(), static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(statusBar())})
     part->show();
   layout()->activate();
+  FormCreate();
 }
 
 TFMain::~TFMain() {
@@ -400,6 +400,8 @@ void TFMain::FormCreate() {
   DateStart->setDate(QDate::currentDate());
 
   FBio = std::make_unique<TMainBio>(Panel2);
+  // The first picture's day labels as every later one's.
+  FBio->TakeLegendFont();
   // F1 over the chart: the topic of the chart, as over the bottom bar.
   SetHelpContext(FBio->Panel(), THelpContext::Chart);
   ReadViewSettings();
