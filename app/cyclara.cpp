@@ -66,8 +66,7 @@ int main(int argc, char **argv) {
   // whose set-up would otherwise come before the window is on the screen
   // (docs/startup.md).
   TFMain window(nullptr, nullptr, TMainBuild::PlaceFirst);
-  window.show();
-  window.CompleteBuild();
+  window.ShowAndCompleteBuild();
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
                    &TFMain::ShowAndRaise);
   return app.exec();

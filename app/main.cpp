@@ -162,16 +162,30 @@ void TFMain::CompleteBuild() {
     FormCreate();
     return;
   }
-  // Shown already (TMainBuild::PlaceFirst): the window's parts are shown
-  // now, before anything paints the window, not at the event loop's next
-  // turn; the layout raises a stored size below the window's minimum and
-  // gives the chart's panel its place, so the chart is drawn once, at the
-  // size it is shown at.
+  // Shown already (ShowAndCompleteBuild): the window's parts are shown now,
+  // before anything paints the window, not at the event loop's next turn;
+  // the layout gives the chart's panel its place, so the chart is drawn
+  // once, at the size it is shown at.
   for (QWidget *part :
        {centralWidget(), static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(statusBar())})
     part->show();
   layout()->activate();
   FormCreate();
+}
+
+void TFMain::ShowAndCompleteBuild() {
+  // The minimum size is known only once the controls are laid out. A size
+  // below it, raised after the window is mapped, would be raised about the
+  // client area (the frame lands 1, 20 pixels up and left of its place
+  // under openbox) and would end a maximised window's maximised state; a
+  // window smaller than the default size, which lies well above the
+  // minimum, is therefore built before it is shown, as a whole one.
+  if (FNormalPlace.Size.width() >= DefaultWidth && FNormalPlace.Size.height() >= DefaultHeight)
+    show();
+  else
+    FPlaceRead = false; // read again with the minimum, as a whole window reads it
+  CompleteBuild();
+  show();
 }
 
 TFMain::~TFMain() {
@@ -443,7 +457,8 @@ void TFMain::ReadPlace() {
   // Onto the nearest screen, at least the minimum size (the frame is not
   // known before the window is shown; KeepFrameOnScreen looks again then;
   // before the controls are built the minimum is not known either, and the
-  // layout raises a smaller size once they are).
+  // layout raises a smaller size before the window is shown,
+  // ShowAndCompleteBuild).
   FNormalPlace =
       KeepOnScreen({QPoint(x, y), QSize(w, h)}, QMargins(), minimumSize(), ScreenAreas());
   move(FNormalPlace.FramePos);

@@ -45,7 +45,8 @@ enum class TMainBuild {
   // Only the window's place, size and state from the settings, so that the
   // program's start can show (map) it before the controls are laid out,
   // which needs the font database (docs/startup.md); CompleteBuild() then
-  // builds the rest, before the window is first painted.
+  // builds the rest, before the window is first painted
+  // (ShowAndCompleteBuild).
   PlaceFirst,
 };
 
@@ -62,6 +63,11 @@ public:
   // Builds what a TMainBuild::PlaceFirst construction left out, also while
   // the window is shown; a window built whole is left as it is.
   void CompleteBuild();
+  // The program's start, for a TMainBuild::PlaceFirst window: shows it and
+  // builds the rest right after, before it is first painted. A window whose
+  // stored size is below the default one (640 x 480) is built first and
+  // then shown, so that its minimum size holds before it is mapped.
+  void ShowAndCompleteBuild();
 
   // Reads the two date fields and the period and recalculates the chart.
   void UpdateChart();
