@@ -55,6 +55,10 @@ struct TLaneEncoder::TArena {
   TStep Step = StepTable;
   alignas(16) uint8_t Out[BlockRoom];
   uint8_t In[MaxInput];
+  // The upper half of Table holds positions below this block length: a
+  // shorter block empties it first, as its run positions read the bytes
+  // where those entries point.
+  size_t UpperBelow = 0;
 };
 
 // One block under way.
@@ -66,6 +70,10 @@ struct TLaneEncoder::TLane {
   size_t FastP, FastOut;
   size_t P;
   TBlockWriter W; // into A->Out
+  // Set where two groups of the lane in a row held literals alone: the
+  // following groups go one item at a time with branches (see
+  // LiteralGroups).
+  bool Literals = false;
 };
 
 namespace {
@@ -275,6 +283,7 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
   ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].W.Out), ...);
   alignas(16) uint8_t kind[N][16];
   bool stop = false;
+  unsigned literalBefore = 0; // bit k: lane k's last group held literals alone
   // With one or two lanes the processor waits on each item's chain of loads
   // and compares, and the match length is found the shorter way; with more,
   // it is busy with the items of the others, and the way of fewer
@@ -343,10 +352,22 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     }
     // Every lane's group is full, and another item follows in each (p < n
     // and out <= n hold): store the control words and open the next groups.
-    ((Put16(arena[K].Out + lanes[K].W.CtrlPos, ControlOf(kind[K])),
-      lanes[K].W.CtrlPos = size_t(out[K] - arena[K].Out), out[K] += 2,
-      lanes[K].W.Ctrl = FreshGroup),
-     ...);
+    // A lane whose group held literals alone goes on the branching way.
+    bool literals = false;
+    (
+        [&](const int k) CYCLARA_INLINE {
+          const unsigned ctrl = ControlOf(kind[k]);
+          Put16(arena[k].Out + lanes[k].W.CtrlPos, ctrl);
+          lanes[k].W.CtrlPos = size_t(out[k] - arena[k].Out);
+          out[k] += 2;
+          lanes[k].W.Ctrl = FreshGroup;
+          // Two such groups in a row: pictures, not a word of text.
+          if (ctrl == 0 && (literalBefore >> k & 1)) literals = lanes[k].Literals = true;
+          literalBefore = (literalBefore & ~(1u << k)) | unsigned(ctrl == 0) << k;
+        }(K),
+        ...);
+    if (literals) [[unlikely]]
+      break;
   }
 leave:
   ((lanes[K].P = p[K], lanes[K].W.Out = size_t(out[K] - arena[K].Out)), ...);
@@ -379,6 +400,84 @@ bool CanGoFast(const TLane &l) {
   return l.W.Ctrl == FreshGroup && l.P <= l.FastP && l.W.Out <= l.FastOut;
 }
 
+// A copy or run at most this often in a group keeps a lane on the branching
+// way.
+constexpr int MaxLiteralGroupCopies = 4;
+
+// Whole groups of one lane, one item at a time, where literals follow one
+// another (pictures and other packed data): the literal-or-copy branch is
+// then right nearly every time, and the next position is known before the
+// current one's table entry and bytes are in. The same items as FastGroups
+// (and CompressBlock). Returns at the start of a group once a group held
+// more copies than MaxLiteralGroupCopies (Literals is then cleared) or the
+// lane can no longer go fast, or inside a group after a run took the lane
+// past its fast positions.
+void LiteralGroups(TLane &l) {
+  // Held in locals, as the byte stores of the items could alias the lane.
+  TArena &a = *l.A;
+  const uint8_t *const s = a.Src;
+  uint16_t *const table = a.Table;
+  const uint16_t *const slots = a.Slots;
+  uint8_t *const dst = l.W.Dst;
+  const size_t n = l.N, fastP = l.FastP, fastOut = l.FastOut;
+  size_t p = l.P, out = l.W.Out, ctrlPos = l.W.CtrlPos;
+  uint32_t ctrl = l.W.Ctrl;
+  while (p <= fastP && out <= fastOut) {
+    int copies = 0;
+    for (int j = 0; j < GroupItems; ++j) {
+      const unsigned slot = slots[p];
+      if (slot & RunFlag) [[unlikely]] {
+        const size_t r = RunLength(s, p, n, MinRun);
+        out += PutRun(dst + out, r, s[p]);
+        ctrl = ctrl << 1 | 1;
+        p += r;
+        ++copies;
+        if (p > fastP) goto leave; // CompleteGroup takes the rest of the group
+        continue;
+      }
+      const size_t pb = p + Bias;
+      uint16_t *const t = &table[slot];
+      const size_t v = *t;
+      *t = uint16_t(pb);
+      const size_t dist = pb - v;
+      const uint8_t *const q = s + (v & (Bias - 1));
+      // A copy where the entry is near enough and its first three bytes are
+      // equal; the nearness is no branch of its own, as it would be right
+      // only some of the time (a table of 4,096 slots holds near entries for
+      // about two positions in three there).
+      uint32_t here, there;
+      std::memcpy(&here, s + p, 4);
+      std::memcpy(&there, q, 4);
+      if (((here ^ there) << 8 | uint32_t(dist > MaxDistance)) == 0) [[unlikely]] {
+        const size_t m = MatchLength18(s + p, q, 0);
+        out += PutCopy(dst + out, dist, m);
+        ctrl = ctrl << 1 | 1;
+        p += m;
+        ++copies;
+        continue;
+      }
+      out += PutLiteral(dst + out, uint8_t(here));
+      ctrl <<= 1;
+      ++p;
+    }
+    // The group is full and another item follows (p < n and out <= n hold):
+    // its control word, and the next group behind it.
+    Put16(dst + ctrlPos, ctrl);
+    ctrlPos = out;
+    out += 2;
+    ctrl = FreshGroup;
+    if (copies > MaxLiteralGroupCopies) {
+      l.Literals = false;
+      break;
+    }
+  }
+leave:
+  l.P = p;
+  l.W.Out = out;
+  l.W.CtrlPos = ctrlPos;
+  l.W.Ctrl = ctrl;
+}
+
 // Brings a lane left inside a group to the start of the next one (or to its
 // end).
 void CompleteGroup(TLane &l) {
@@ -404,7 +503,8 @@ TLaneEncoder::TArena *TLaneEncoder::Arenas() {
     // Made at first need and left uninitialised (about 590 KB, whose pages
     // the system provides only where a lane touches them), but for the upper
     // half of each table: run positions read it before anything is written
-    // there (their result is not used).
+    // there (their result is not used), and read the bytes its entries point
+    // to, which must lie inside the block (see UpperBelow).
     FArena.reset(new TArena[MaxLanes]);
     for (int k = 0; k < MaxLanes; ++k)
       std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
@@ -429,6 +529,9 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
     lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, TBlockWriter(FArena[k].Out)};
     FArena[k].Src = Src[k];
     std::fill_n(FArena[k].Table, HashSlots, uint16_t(0)); // the lower half: the real slots
+    if (size_t(N[k]) < FArena[k].UpperBelow)
+      std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
+    FArena[k].UpperBelow = size_t(N[k]);
 #ifdef CYCLARA_LANES
     Prepare(lanes[k]);
 #endif
@@ -438,8 +541,14 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
     // The lanes that can take a whole group go together; the others finish
     // the careful way below.
     unsigned mask = 0;
-    for (int k = 0; k < Count; ++k)
-      if (CanGoFast(lanes[k])) mask |= 1u << k;
+    for (int k = 0; k < Count; ++k) {
+      TLane &l = lanes[k];
+      if (l.Literals && CanGoFast(l)) {
+        LiteralGroups(l);
+        CompleteGroup(l);
+      }
+      if (CanGoFast(l)) mask |= 1u << k;
+    }
     if (mask == 0) break;
     static constexpr auto fastGroups =
         FastGroupsByMask(std::make_index_sequence<(1u << MaxLanes) - 1>());

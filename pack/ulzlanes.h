@@ -6,7 +6,9 @@
 // starts, so one block alone keeps the processor waiting. Blocks are
 // independent, so the encoder takes the items of up to four blocks in turn
 // in one thread, without branches on the data, and the processor works on one
-// block while another waits. Each result is byte for byte the block
+// block while another waits. Where a lane meets literals alone (pictures,
+// packed data), it goes on by itself one item at a time with branches, which
+// are then right nearly every time. Each result is byte for byte the block
 // TLZRW1KH::CompressBlock gives.
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace packtest;
 
@@ -797,6 +802,29 @@ TEST(Codec, StreamBlocksMatchTheStepByStepAlgorithm) {
       {"a last block just too short for the fast way",
        Cat({MixedBytes(K, 20), MixedBytes(399, 21)})},
       {"a last block just long enough for it", Cat({MixedBytes(K, 22), MixedBytes(401, 23)})},
+      {"pictures: noise with a few short repeats and runs, turning to text and back",
+       [] {
+         // Every 40 bytes a repeat of 3..18 bytes from up to 4,095 back (a
+         // group of such literals keeps its copies), and a run now and then.
+         Bytes r = RandomBytes(2000, 26);
+         for (int i = 0; r.size() < 9 * K / 4; ++i) {
+           const Bytes noise = RandomBytes(37, uint32_t(100 + i));
+           r.insert(r.end(), noise.begin(), noise.end());
+           const size_t from = r.size() - 40 - size_t(i * 97 % 4000), len = 3 + size_t(i % 16);
+           for (size_t k = 0; k < len; ++k)
+             r.push_back(r[from + k]);
+           if (i % 150 == 149) r.insert(r.end(), size_t(16 + i % 40), uint8_t(i));
+           if (i == 900) {
+             const Bytes text = MixedBytes(5000, 27);
+             r.insert(r.end(), text.begin(), text.end());
+           }
+         }
+         // Noise, then a run from the last fast position on past the block's
+         // end.
+         const Bytes tail = Cat({RandomBytes(3 * K - r.size() - 340, 28), Repeat('r', 4000)});
+         r.insert(r.end(), tail.begin(), tail.end());
+         return r;
+       }()},
   };
   for (const auto &shape : shapes) {
     SCOPED_TRACE(shape.What);
@@ -817,4 +845,69 @@ TEST(Codec, StreamBlocksMatchTheStepByStepAlgorithm) {
     codec.DecompressStream(&packed, &back);
     EXPECT_EQ(back.Bytes(), shape.Data);
   }
+}
+
+namespace {
+
+// A read-only stream that lends its bytes: the codec works on them where
+// they are.
+class TLendingStream : public TStream, public TDirectStream {
+public:
+  TLendingStream(const uint8_t *Data, int64_t Size) : FData(Data), FSize(Size) {}
+  int64_t Read(void *Buffer, int64_t Count) override {
+    const int64_t n = std::max<int64_t>(0, std::min(Count, FSize - FPos));
+    std::memcpy(Buffer, FData + FPos, size_t(n));
+    FPos += n;
+    return n;
+  }
+  int64_t Write(const void *, int64_t) override { return 0; }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    FPos = (Origin == TSeekOrigin::soBeginning ? 0
+            : Origin == TSeekOrigin::soCurrent ? FPos
+                                               : FSize) +
+           Offset;
+    return FPos;
+  }
+  void SetSize(int64_t) override {}
+  int64_t Size() override { return FSize; }
+  const uint8_t *ReadView(int64_t &Count) override {
+    Count = std::max<int64_t>(0, FSize - FPos);
+    return FData + std::min(FPos, FSize);
+  }
+  uint8_t *WriteView(int64_t) override { return nullptr; }
+  void Advance(int64_t Count, bool) override { FPos += Count; }
+
+private:
+  const uint8_t *FData;
+  int64_t FSize, FPos = 0;
+};
+
+} // namespace
+
+// The encoder reads nothing past the source's last byte. The source ends just
+// before memory that cannot be read, and its short last block is compressed
+// beside two others, in lanes that earlier took full blocks with runs near
+// their ends (the run positions of a lane share a table of their own).
+TEST(Codec, StreamReadsNothingPastTheSource) {
+  const size_t K = 32768, page = size_t(sysconf(_SC_PAGESIZE));
+  Bytes data;
+  for (int b = 0; b < 4; ++b)
+    data = Cat({data, MixedBytes(K - 1000, uint32_t(40 + b)), Repeat('z', 20), Repeat('y', 20),
+                MixedBytes(960, uint32_t(50 + b))});
+  data = Cat({data, MixedBytes(2 * K, 60), MixedBytes(600, 61), Repeat('z', 30), Repeat('y', 30),
+              MixedBytes(340, 62)});
+  // The data, then 64 KiB that cannot be read.
+  const size_t room = (data.size() + page - 1) / page * page, guard = 65536;
+  void *const map =
+      mmap(nullptr, room + guard, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  uint8_t *const end = static_cast<uint8_t *>(map) + room;
+  ASSERT_EQ(mprotect(end, guard, PROT_NONE), 0);
+  std::memcpy(end - data.size(), data.data(), data.size());
+  TLendingStream src(end - data.size(), int64_t(data.size()));
+  TMemoryStream packed;
+  TLZRW1KH codec;
+  codec.CompressStream(&src, &packed);
+  EXPECT_EQ(packed.Bytes(), Compress(codec, data));
+  munmap(map, room + guard);
 }
