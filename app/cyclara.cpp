@@ -61,9 +61,13 @@ int main(int argc, char **argv) {
   if (instance.HoldsGuard()) RemoveLeftoverFolders(TempFolderPath(), PrivateFolderPrefixes());
 
   TBrowserMouseHook browserMouseHook;
-  TFMain window;
+  // The window is mapped at its place first, and built right after, before
+  // it is first painted: laying its controls out needs the font database,
+  // whose set-up would otherwise come before the window is on the screen
+  // (docs/startup.md).
+  TFMain window(nullptr, nullptr, TMainBuild::PlaceFirst);
+  window.ShowAndCompleteBuild();
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
                    &TFMain::ShowAndRaise);
-  window.show();
   return app.exec();
 }

@@ -133,7 +133,7 @@ QString ProgramVersionText() {
   return numbers.join('.');
 }
 
-TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
+TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent, TMainBuild Build)
     : QMainWindow(Parent), FSettings(std::move(Settings)),
       FReporter(std::make_unique<TMessageBoxReporter>(this)) {
   setObjectName("FMain");
@@ -142,13 +142,50 @@ TFMain::TFMain(std::unique_ptr<TRegData> Settings, QWidget *Parent)
   setWindowTitle(ApplicationTitle);
   setFont(ShellFont());
   SetHelpContext(this, THelpContext::Main);
+  if (!FSettings) FSettings = std::make_unique<TRegData>();
+  if (Build == TMainBuild::PlaceFirst) {
+    ReadPlace();
+    return;
+  }
+  CompleteBuild();
+}
+
+void TFMain::CompleteBuild() {
+  if (FBuilt) return;
+  FBuilt = true;
   BuildControls();
   BuildMenus();
-  // The window's minimum size (its layout's) holds from here on, so a stored
-  // size below it is raised before the window is shown, not by the window
-  // system after it is mapped.
+  if (!isVisible()) {
+    // The window's minimum size (its layout's) holds from here on, so a
+    // stored size below it is raised before the window is shown.
+    layout()->activate();
+    FormCreate();
+    return;
+  }
+  // Shown already (ShowAndCompleteBuild): the window's parts are shown now,
+  // before anything paints the window, not at the event loop's next turn;
+  // the layout gives the chart's panel its place, so the chart is drawn
+  // once, at the size it is shown at.
+  for (QWidget *part :
+       {centralWidget(), static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(statusBar())})
+    part->show();
   layout()->activate();
   FormCreate();
+}
+
+void TFMain::ShowAndCompleteBuild() {
+  // The minimum size is known only once the controls are laid out. A size
+  // below it, raised after the window is mapped, would be raised about the
+  // client area (the frame lands 1, 20 pixels up and left of its place
+  // under openbox) and would end a maximised window's maximised state; a
+  // window smaller than the default size, which lies well above the
+  // minimum, is therefore built before it is shown, as a whole one.
+  if (FNormalPlace.Size.width() >= DefaultWidth && FNormalPlace.Size.height() >= DefaultHeight)
+    show();
+  else
+    FPlaceRead = false; // read again with the minimum, as a whole window reads it
+  CompleteBuild();
+  show();
 }
 
 TFMain::~TFMain() {
@@ -337,20 +374,17 @@ void TFMain::BuildMenus() {
   DateTester1 = item(Debug1, "DateTester1", "Date Tester", &TFMain::DateTester1Click);
   Debug1->menuAction()->setVisible(false);
 
-  // The icons come with PrepareInteraction, at the latest when a menu opens.
+  // The icons come with the first menu that opens.
   for (QMenu *m : {File1, Edit1, Biorhythm1, Help1})
-    connect(m, &QMenu::aboutToShow, this, &TFMain::PrepareInteraction);
+    connect(m, &QMenu::aboutToShow, this, &TFMain::MakeMenuIcons);
 }
 
-void TFMain::PrepareInteraction() {
-  // What the window needs only once the user acts on it: the two calendars
-  // and the menu items' icons. Both load the icon theme, which would cost a
-  // third of the start (docs/startup.md); they are made once the first
-  // picture is on the screen.
-  if (FInteractionPrepared) return;
-  FInteractionPrepared = true;
-  DateBorn->Calendar();
-  DateStart->Calendar();
+void TFMain::MakeMenuIcons() {
+  // The menu items' icons load the icon theme, which neither the start nor
+  // the time after it should pay for (docs/startup.md); the calendars, which
+  // load it too, come when a date field first needs its own (TDateField).
+  if (FMenuIconsMade) return;
+  FMenuIconsMade = true;
   auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
   SaveAs1->menuAction()->setIcon(icon(QStyle::SP_DialogSaveButton));
   Exit1->setIcon(icon(QStyle::SP_DialogCloseButton));
@@ -360,9 +394,8 @@ void TFMain::PrepareInteraction() {
 
 bool TFMain::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == Panel2 && Event->type() == QEvent::Paint) {
-    // The first picture is being painted: the rest follows once it is done.
+    // The first picture is being painted.
     Panel2->removeEventFilter(this);
-    QTimer::singleShot(0, this, &TFMain::PrepareInteraction);
     // The window manager has framed the window by now: the frame too goes
     // onto the screen.
     QTimer::singleShot(0, this, &TFMain::KeepFrameOnScreen);
@@ -377,11 +410,12 @@ void TFMain::FormCreate() {
   // Panel1 needs no double-buffering switch: Qt composes every widget's
   // repaint off screen.
 
-  if (!FSettings) FSettings = std::make_unique<TRegData>();
   ReadSettings();
   DateStart->setDate(QDate::currentDate());
 
   FBio = std::make_unique<TMainBio>(Panel2);
+  // The first picture's day labels as every later one's.
+  FBio->TakeLegendFont();
   // F1 over the chart: the topic of the chart, as over the bottom bar.
   SetHelpContext(FBio->Panel(), THelpContext::Chart);
   ReadViewSettings();
@@ -396,11 +430,16 @@ void TFMain::FormCreate() {
   FReadOutDay = true;
 }
 
-// The birth date, the window's place and size, and whether it was
-// maximised, in this order, each with its default when missing or unusable.
+// The birth date, then (unless read already) the window's place and size,
+// and whether it was maximised, each with its default when missing or
+// unusable.
 void TFMain::ReadSettings() {
   DateBorn->setDate(StoredFieldDate(FSettings->ReadInt("LBorn"), DefaultBirthDate, DateBorn));
+  if (!FPlaceRead) ReadPlace();
+}
 
+void TFMain::ReadPlace() {
+  FPlaceRead = true;
   // Window systems hold coordinates and sizes in 16 bits (X11): a value
   // beyond that, edited by hand, would leave the window unmappable and
   // invisible, so it counts as unusable like a missing one.
@@ -416,7 +455,10 @@ void TFMain::ReadSettings() {
     h = DefaultHeight;
   }
   // Onto the nearest screen, at least the minimum size (the frame is not
-  // known before the window is shown; KeepFrameOnScreen looks again then).
+  // known before the window is shown; KeepFrameOnScreen looks again then;
+  // before the controls are built the minimum is not known either, and the
+  // layout raises a smaller size before the window is shown,
+  // ShowAndCompleteBuild).
   FNormalPlace =
       KeepOnScreen({QPoint(x, y), QSize(w, h)}, QMargins(), minimumSize(), ScreenAreas());
   move(FNormalPlace.FramePos);

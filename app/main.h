@@ -38,14 +38,36 @@ QString ProgramVersionText();
 // The product's home page, opened by Help > Visit Homepage.
 extern const char *const HomePageAddress;
 
+// How TFMain's constructor builds the window.
+enum class TMainBuild {
+  // Whole: controls, menus, the chart calculated once.
+  Whole,
+  // Only the window's place, size and state from the settings, so that the
+  // program's start can show (map) it before the controls are laid out,
+  // which needs the font database (docs/startup.md); CompleteBuild() then
+  // builds the rest, before the window is first painted
+  // (ShowAndCompleteBuild).
+  PlaceFirst,
+};
+
 class TFMain : public QMainWindow {
   Q_OBJECT
 public:
   // Creates the window and runs its creation handler: reads the settings from
   // Settings (the program's own store when none is given), builds the chart
-  // and calculates it once.
-  explicit TFMain(std::unique_ptr<TRegData> Settings = nullptr, QWidget *Parent = nullptr);
+  // and calculates it once. With TMainBuild::PlaceFirst only the place is
+  // read, and CompleteBuild() does the rest.
+  explicit TFMain(std::unique_ptr<TRegData> Settings = nullptr, QWidget *Parent = nullptr,
+                  TMainBuild Build = TMainBuild::Whole);
   ~TFMain() override;
+  // Builds what a TMainBuild::PlaceFirst construction left out, also while
+  // the window is shown; a window built whole is left as it is.
+  void CompleteBuild();
+  // The program's start, for a TMainBuild::PlaceFirst window: shows it and
+  // builds the rest right after, before it is first painted. A window whose
+  // stored size is below the default one (640 x 480) is built first and
+  // then shown, so that its minimum size holds before it is mapped.
+  void ShowAndCompleteBuild();
 
   // Reads the two date fields and the period and recalculates the chart.
   void UpdateChart();
@@ -142,12 +164,13 @@ protected:
 private:
   void BuildControls();
   void BuildMenus();
-  void PrepareInteraction();
+  void MakeMenuIcons();
   void FormCreate();
   void FormClose();
   // The per-user settings: read once by FormCreate (the view's once the chart
   // exists), written once by FormClose.
   void ReadSettings();
+  void ReadPlace();
   void ReadViewSettings();
   void WriteSettings();
   // The place and size the window has while it is neither maximised nor
@@ -169,7 +192,9 @@ private:
   std::unique_ptr<TMainBio> FBio;
   std::unique_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
-  bool FInteractionPrepared = false;
+  bool FMenuIconsMade = false;
+  bool FPlaceRead = false;
+  bool FBuilt = false;
   TWindowPlace FNormalPlace;
   // What the chart was last recalculated for.
   TChartRequest FShownRequest{};

@@ -8,10 +8,11 @@
 // is told by ReturnPressed once the typed date is taken. F4 and Alt+Down
 // open the calendar, as the mouse on its button does.
 //
-// The calendar is made when it is first needed: when the user opens it, at
-// Calendar(), or when the main window has shown its first picture. Making one
-// loads the icon theme for its arrows (about a third of the program's start
-// otherwise; docs/startup.md), which the start should not wait for.
+// The calendar is made when it is first needed: when the user opens it or
+// presses a key in the field, or at Calendar(). Making one loads the icon
+// theme for its arrows (about a third of the program's start otherwise; the
+// main window's two calendars hold 3.6 MiB; docs/startup.md), which the start
+// should not pay for.
 #include <QDateEdit>
 
 #include <cstdint>

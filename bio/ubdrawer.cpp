@@ -265,6 +265,12 @@ void TBioLegendDrawer::AddCurve(TBioLineDrawer *Curve, const QString &Name) {
   FNames.append(Name);
 }
 
+void TBioLegendDrawer::SetLegendFont(TFont &Font) {
+  Font.SetColor(clBlack);
+  Font.SetSize(8);
+  Font.SetName(QStringLiteral("Arial"));
+}
+
 void TBioLegendDrawer::Draw() {
   if (FDrawLocked) return;
   TDrawer::Draw();
@@ -277,11 +283,7 @@ void TBioLegendDrawer::Draw() {
   for (TBioLineDrawer *c : FCurves)
     if (c && c->Visible()) ++n;
 
-  if (TFont *font = out.GetFont()) {
-    font->SetColor(clBlack);
-    font->SetSize(8);
-    font->SetName(QStringLiteral("Arial"));
-  }
+  if (TFont *font = out.GetFont()) SetLegendFont(*font);
   const int32_t th = out.TextHeight(QStringLiteral("RED"));
   int32_t maxW = 0;
   for (const QString &name : FNames)
@@ -370,6 +372,11 @@ TMainBio::TMainBio(QWidget *HostPanel) {
     FLegend->AddCurve(curve, QString::fromLatin1(Cycles[i].Name));
   }
   panel->Drawers().Add(FLegend);
+}
+
+void TMainBio::TakeLegendFont() {
+  if (!FPanel || !FPanel->BitmapOutput()) return;
+  if (TFont *font = FPanel->BitmapOutput()->GetFont()) TBioLegendDrawer::SetLegendFont(*font);
 }
 
 TMainBio::~TMainBio() {

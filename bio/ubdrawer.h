@@ -139,6 +139,9 @@ class TBioLegendDrawer : public TDrawer {
 public:
   explicit TBioLegendDrawer(QObject *Owner = nullptr);
   void Draw() override;
+  // The font the legend writes in, and leaves in the output after a paint:
+  // Arial, 8, black.
+  static void SetLegendFont(TFont &Font);
 
   // Appends a curve (not owned) and its display name.
   void AddCurve(TBioLineDrawer *Curve, const QString &Name);
@@ -168,6 +171,12 @@ public:
   // The same for one request (ChartRequestFor): every caller that builds a
   // chart from dates and a period goes through here.
   void Recalculate(const TChartRequest &Request);
+
+  // Puts the legend's font into the panel's own output, as a paint leaves
+  // it, so that the next paint, even the first, draws the day labels as
+  // every later one does (TBioAxesDrawer takes the output's face and
+  // colour). The main window does this before its first paint.
+  void TakeLegendFont();
 
   // The plot panel; none once its host widget has destroyed it.
   TStdPanel *Panel() const { return FPanel.data(); }
