@@ -810,7 +810,9 @@ TEST(Codec, StreamBlocksMatchTheStepByStepAlgorithm) {
          for (int i = 0; r.size() < 9 * K / 4; ++i) {
            const Bytes noise = RandomBytes(37, uint32_t(100 + i));
            r.insert(r.end(), noise.begin(), noise.end());
-           const size_t from = r.size() - 40 - size_t(i * 97 % 4000), len = 3 + size_t(i % 16);
+           // (never before the data's start: the first repeats reach back less far)
+           const size_t back = std::min(r.size(), 40 + size_t(i * 97 % 4000));
+           const size_t from = r.size() - back, len = 3 + size_t(i % 16);
            for (size_t k = 0; k < len; ++k)
              r.push_back(r[from + k]);
            if (i % 150 == 149) r.insert(r.end(), size_t(16 + i % 40), uint8_t(i));
