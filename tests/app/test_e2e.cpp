@@ -309,12 +309,16 @@ TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
   QString about = WindowOf(program->Pid(), "^About Cyclara version");
   ASSERT_FALSE(about.isEmpty()) << "the About window did not appear";
   // (xdotool may find a window a moment before it can tell its size, or
-  // one that is replaced: it is looked for again until it tells one.)
-  for (int i = 0; i < 50 && Geometry(about).isEmpty(); ++i) {
+  // one that is replaced, also right after it told one: it is looked for
+  // again until it tells one, and the size it told is the one compared.)
+  QRect aboutFrame;
+  for (int i = 0; i < 50; ++i) {
+    aboutFrame = Geometry(about);
+    if (!aboutFrame.isEmpty()) break;
     QTest::qWait(100);
     about = WindowOf(program->Pid(), "^About Cyclara version");
   }
-  EXPECT_EQ(Geometry(about).size(), QSize(550, 380));
+  EXPECT_EQ(aboutFrame.size(), QSize(550, 380));
   // The module of the program's own tree: build/lib/cyclara beside build/bin,
   // or <prefix>/<libdir>/cyclara beside <prefix>/bin.
   const QString prefix = QDir::cleanPath(QFileInfo(ProgramFile()).absolutePath() + "/..") + "/";
@@ -327,13 +331,19 @@ TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
   // window manager the focus may reach the window after the key: the key
   // is pressed again until the window has it.
   bool closed = false;
+  auto shownAbout = [&program] {
+    return Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(program->Pid()),
+                    "--name", "^About Cyclara version"})
+        .split('\n')
+        .first();
+  };
   for (int i = 0; i < 20 && !closed; ++i) {
+    // The window shown now (it may have been replaced since it was found).
+    if (const QString shown = shownAbout(); !shown.isEmpty()) about = shown;
     Xdotool({"windowfocus", "--sync", about});
     Xdotool({"key", "Escape"});
     QTest::qWait(300);
-    closed = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(program->Pid()),
-                      "--name", "^About Cyclara version"})
-                 .isEmpty();
+    closed = shownAbout().isEmpty();
   }
   EXPECT_TRUE(closed) << "Esc left the About window open";
   const TProcessResult end = program->Stop(std::chrono::milliseconds(15000));
