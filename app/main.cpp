@@ -155,20 +155,16 @@ void TFMain::CompleteBuild() {
   FBuilt = true;
   BuildControls();
   BuildMenus();
-  if (!isVisible()) {
-    // The window's minimum size (its layout's) holds from here on, so a
-    // stored size below it is raised before the window is shown.
-    layout()->activate();
-    FormCreate();
-    return;
-  }
   // Shown already (ShowAndCompleteBuild): the window's parts are shown now,
-  // before anything paints the window, not at the event loop's next turn;
-  // the layout gives the chart's panel its place, so the chart is drawn
-  // once, at the size it is shown at.
-  for (QWidget *part :
-       {centralWidget(), static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(statusBar())})
-    part->show();
+  // before anything paints the window, not at the event loop's next turn.
+  if (isVisible())
+    for (QWidget *part :
+         {centralWidget(), static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(statusBar())})
+      part->show();
+  // The window's minimum size (its layout's) holds from here on, so a stored
+  // size below it is raised before a window not yet shown is shown; and the
+  // layout gives the chart's panel its place, so the chart is drawn once, at
+  // the size it is shown at.
   layout()->activate();
   FormCreate();
 }

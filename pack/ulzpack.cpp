@@ -341,15 +341,15 @@ template <bool Checked, class TCount>
   C = c;
 }
 
-// Its inner loop counts the literals before each copy with a leading-zero
-// count, which is on the loop's critical path: where the processor has LZCNT
-// (one cycle, where BSR takes four on some processors) the same code is
-// compiled a second time for it and chosen at run time.
 // The count of leading zero bits (c != 0), as the processor allows.
 struct TPortableCount {
   static size_t Leading(uint32_t c) { return size_t(std::countl_zero(c)); }
 };
 
+// Its inner loop counts the literals before each copy with a leading-zero
+// count, which is on the loop's critical path: where the processor has LZCNT
+// (one cycle, where BSR takes four on some processors) the same code is
+// compiled a second time for it (TLzcntCount) and chosen at run time.
 template <class TCount>
 [[gnu::always_inline]] inline uint16_t DecodeBlock(const uint8_t *Src, uint8_t *Dst, int L) {
   if (L <= 0) return 0;
