@@ -261,6 +261,23 @@ inline size_t MatchLength18(const uint8_t *a, const uint8_t *b, uint64_t Invalid
   return (x0 ? LowestBit(x0) : beyond8) >> 3;
 }
 
+// Bit t: byte t of a equals byte t of b (t < 32), by one 32-byte compare.
+// For the loop compiled for AVX2 only (FastGroupsAvx2); written out, as the
+// loop's items are lambdas, which are compiled for the baseline even there.
+inline unsigned Equal32(const uint8_t *a, const uint8_t *b) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  unsigned r;
+  __m128i t;
+  asm("vmovdqu %2, %t1\n\tvpcmpeqb %3, %t1, %t1\n\tvpmovmskb %t1, %0"
+      : "=r"(r), "=&x"(t)
+      : "m"(*reinterpret_cast<const uint8_t(*)[32]>(a)),
+        "m"(*reinterpret_cast<const uint8_t(*)[32]>(b)));
+  return r;
+#else
+  return 0;
+#endif
+}
+
 // The control word of a group from the m of its items, stored last item
 // first: bit 15 - j is item j's (1 for a copy or a run).
 inline unsigned ControlOf(const uint8_t *Kind) {
@@ -272,7 +289,8 @@ inline unsigned ControlOf(const uint8_t *Kind) {
 // room for one. Returns at a group's end, or inside a group after a run took
 // a lane past its fast positions (Ctrl then holds that group's bits). The
 // lanes are unrolled (K...), so that each lane's state stays in registers.
-template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lanes) {
+template <bool Wide, int... K>
+[[gnu::always_inline]] inline void Groups(TArena *arena, TLane *lanes) {
   constexpr int N = TLaneEncoder::MaxLanes;
   // K are the lanes that take part (lane k works in arena k). Only p and out
   // of each are worked on in every item, and the arenas are reached from one
@@ -303,7 +321,9 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     // mask below then clears the result.
     const size_t q = v & (Bias - 1);
     unsigned eq = 0;
-    if constexpr (!ByWords)
+    if constexpr (!ByWords && Wide)
+      eq = Equal32(s + pk, s + q);
+    else if constexpr (!ByWords)
       eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2))))
                << 2;
@@ -322,7 +342,7 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     if constexpr (ByWords) {
       m = MatchLength18(s + pk, s + q, dist <= MaxDistance ? 0 : 1);
     } else {
-      const unsigned valid = dist <= MaxDistance ? ~0u : 0u;
+      const unsigned valid = dist <= MaxDistance ? (1u << MaxMatch) - 1 : 0u;
       // Equal leading bytes: bits 0..17 of eq say which match, so the
       // complement has a set bit by bit 18 at the latest.
       m = LowestBit(~uint64_t(eq & valid));
@@ -373,6 +393,21 @@ leave:
   ((lanes[K].P = p[K], lanes[K].W.Out = size_t(out[K] - arena[K].Out)), ...);
 }
 
+template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lanes) {
+  Groups<false, K...>(arena, lanes);
+}
+
+#ifdef CYCLARA_AVX2_PREPARE
+// The same loop compiled for processors with AVX2 (chosen at run time): VEX
+// encodings (three operands, fewer moves) and one 32-byte compare for the
+// match length.
+template <int... K>
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] void FastGroupsAvx2(TArena *arena, TLane *lanes) {
+  Groups<true, K...>(arena, lanes);
+  _mm256_zeroupper();
+}
+#endif
+
 // The lanes set in a mask, as a list for FastGroups.
 template <unsigned Mask> constexpr auto LanesIn() {
   std::array<int, std::popcount(Mask)> r{};
@@ -381,18 +416,25 @@ template <unsigned Mask> constexpr auto LanesIn() {
   return r;
 }
 
-template <unsigned Mask, size_t... J>
+template <bool Wide, unsigned Mask, size_t... J>
 void FastGroupsOf(TArena *Arena, TLane *Lanes, std::index_sequence<J...>) {
   constexpr auto k = LanesIn<Mask>();
+#ifdef CYCLARA_AVX2_PREPARE
+  if constexpr (Wide) {
+    FastGroupsAvx2<k[J]...>(Arena, Lanes);
+    return;
+  }
+#endif
   FastGroups<k[J]...>(Arena, Lanes);
 }
 
 using TFastGroups = void (*)(TArena *, TLane *);
 
 // FastGroups for every set of lanes but the empty one, by mask - 1.
-template <size_t... M> constexpr auto FastGroupsByMask(std::index_sequence<M...>) {
+template <bool Wide, size_t... M> constexpr auto FastGroupsByMask(std::index_sequence<M...>) {
   return std::array<TFastGroups, sizeof...(M)>{[](TArena *a, TLane *l) {
-    FastGroupsOf<unsigned(M + 1)>(a, l, std::make_index_sequence<std::popcount(unsigned(M + 1))>());
+    FastGroupsOf<Wide, unsigned(M + 1)>(a, l,
+                                        std::make_index_sequence<std::popcount(unsigned(M + 1))>());
   }...};
 }
 
@@ -551,8 +593,15 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
     }
     if (mask == 0) break;
     static constexpr auto fastGroups =
-        FastGroupsByMask(std::make_index_sequence<(1u << MaxLanes) - 1>());
-    fastGroups[mask - 1](FArena.get(), lanes);
+        FastGroupsByMask<false>(std::make_index_sequence<(1u << MaxLanes) - 1>());
+#ifdef CYCLARA_AVX2_PREPARE
+    static constexpr auto fastGroupsAvx2 =
+        FastGroupsByMask<true>(std::make_index_sequence<(1u << MaxLanes) - 1>());
+    if (HasAvx2) {
+      fastGroupsAvx2[mask - 1](FArena.get(), lanes);
+    } else
+#endif
+      fastGroups[mask - 1](FArena.get(), lanes);
     for (int k = 0; k < Count; ++k)
       if (mask >> k & 1) CompleteGroup(lanes[k]);
   }
