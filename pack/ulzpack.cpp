@@ -467,11 +467,12 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
     const bool lanes = count > 1;
     if (lanes) {
       if (!FLanes) FLanes = std::make_unique<TLaneEncoder>();
-      FLanes->Encode(count, blocks, sizes);
+      // The lanes run the blocks through the CRC as they read them first.
+      FLanes->Encode(count, blocks, sizes, SkipCRC ? nullptr : &crc);
     }
     for (int j = 0; j < count; ++j) {
       const int k = sizes[j];
-      if (!SkipCRC) UpdateCRC(crc, blocks[j], k);
+      if (!SkipCRC && !lanes) UpdateCRC(crc, blocks[j], k);
       const uint8_t *packed = lanes ? FLanes->Block(j) : OutBuffer();
       const int L = lanes ? FLanes->Length(j) : CompressBlock(blocks[j], OutBuffer(), k);
       CountBlock(k, L, k);
