@@ -28,6 +28,8 @@ constexpr int BlockRoom = TLaneEncoder::MaxInput + 16 + 64; // output and the ve
 constexpr unsigned Bias = 0x8000;
 // A slot entry with this bit set: 16 equal bytes start at that position.
 constexpr uint16_t RunFlag = 0x1000;
+// Lines of the bytes ahead fetched at each group's end.
+constexpr int AheadLines = 4;
 
 // What a fast item does, by the number m of equal leading bytes (0..18)
 // found at its position: 3 or more make a copy of m bytes, fewer a literal.
@@ -60,6 +62,9 @@ struct TLaneEncoder::TArena {
   // shorter block empties it first, as its run positions read the bytes
   // where those entries point.
   size_t UpperBelow = 0;
+  // In the first arena: the bytes of the blocks that come next, fetched
+  // into the cache while the groups run.
+  const uint8_t *Ahead = nullptr, *AheadEnd = nullptr;
 };
 
 // One block under way.
@@ -372,6 +377,7 @@ template <bool Wide, int... K>
   ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].W.Out), ...);
   alignas(16) uint8_t kind[N][16];
   bool stop = false;
+  const uint8_t *ahead = arena[0].Ahead, *const aheadEnd = arena[0].AheadEnd;
   unsigned literalBefore = 0; // bit k: lane k's last group held literals alone
   // With one or two lanes the processor waits on each item's chain of loads
   // and compares, and the match length is found the shorter way; with more,
@@ -457,11 +463,17 @@ template <bool Wide, int... K>
           literalBefore = (literalBefore & ~(1u << k)) | unsigned(ctrl == 0) << k;
         }(K),
         ...);
+    if (ahead < aheadEnd) {
+      for (int i = 0; i < AheadLines; ++i)
+        _mm_prefetch(reinterpret_cast<const char *>(ahead + 64 * i), _MM_HINT_T1);
+      ahead += 64 * AheadLines;
+    }
     if (literals) [[unlikely]]
       break;
   }
 leave:
   ((lanes[K].P = p[K], lanes[K].W.Out = size_t(out[K] - arena[K].Out)), ...);
+  arena[0].Ahead = ahead;
 }
 
 template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lanes) {
@@ -633,8 +645,11 @@ const uint8_t *TLaneEncoder::Block(int k) const {
   return FArena[k].Out;
 }
 
-void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[], uint32_t *Crc) {
+void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[], uint32_t *Crc,
+                          const uint8_t *Ahead, size_t AheadCount) {
   Arenas();
+  FArena[0].Ahead = Ahead;
+  FArena[0].AheadEnd = Ahead ? Ahead + AheadCount : nullptr;
   TLane lanes[MaxLanes];
   for (int k = 0; k < Count; ++k) {
     // A fresh block: flag, room for the first control word, an empty table.

@@ -468,7 +468,11 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
     if (lanes) {
       if (!FLanes) FLanes = std::make_unique<TLaneEncoder>();
       // The lanes run the blocks through the CRC as they read them first.
-      FLanes->Encode(count, blocks, sizes, SkipCRC ? nullptr : &crc);
+      // The bytes that come next are fetched into the cache meanwhile.
+      int64_t ahead = 0;
+      const uint8_t *next = directIn && !end ? directIn->ReadView(ahead) : nullptr;
+      FLanes->Encode(count, blocks, sizes, SkipCRC ? nullptr : &crc, next,
+                     size_t(std::min<int64_t>(ahead, int64_t(batch) * MaxBlockInput)));
     }
     for (int j = 0; j < count; ++j) {
       const int k = sizes[j];
