@@ -247,6 +247,7 @@ template <bool Crc>
 
 const bool HasAvx2 = __builtin_cpu_supports("avx2");
 const bool HasAvx2Clmul = HasAvx2 && __builtin_cpu_supports("pclmul");
+const bool HasAvx2Bmi = HasAvx2 && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #endif
 
 // The hash slot of every position up to FastLast, eight at a time (the slot
@@ -481,9 +482,9 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
 }
 
 #ifdef CYCLARA_AVX2_PREPARE
-// The same loop compiled for processors with AVX2 (chosen at run time): VEX
-// encodings (three operands, fewer moves) and one 32-byte compare for the
-// match length.
+// The same loop compiled for processors with AVX2, BMI1 and BMI2 (chosen at run
+// time): VEX encodings (three operands, fewer moves) and one 32-byte compare
+// for the match length of three and four lanes.
 template <int... K>
 [[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] void FastGroupsAvx2(TArena *arena, TLane *lanes) {
   Groups<true, K...>(arena, lanes);
@@ -685,7 +686,7 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[], 
 #ifdef CYCLARA_AVX2_PREPARE
     static constexpr auto fastGroupsAvx2 =
         FastGroupsByMask<true>(std::make_index_sequence<(1u << MaxLanes) - 1>());
-    if (HasAvx2) {
+    if (HasAvx2Bmi) {
       fastGroupsAvx2[mask - 1](FArena.get(), lanes);
     } else
 #endif
