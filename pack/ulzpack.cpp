@@ -273,9 +273,7 @@ template <bool Checked, class TCount>
     // the group's end, the next control word. Read before the end is tested,
     // so that it is at hand when that test was mispredicted. (A group that
     // goes fast is followed by 16 bytes of the block at least.)
-    uint16_t w;
-    std::memcpy(&w, Src + si, 2);
-    if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
+    const size_t w = TCount::Item(Src + si);
     if (c == 0x80000000u) {
       if constexpr (Checked) {
         // A control word is always followed by at least one item.
@@ -341,9 +339,16 @@ template <bool Checked, class TCount>
   C = c;
 }
 
-// The count of leading zero bits (c != 0), as the processor allows.
+// The count of leading zero bits (c != 0) and the item's two bytes read high
+// first, as the processor allows.
 struct TPortableCount {
   static size_t Leading(uint32_t c) { return size_t(std::countl_zero(c)); }
+  static size_t Item(const uint8_t *At) {
+    uint16_t w;
+    std::memcpy(&w, At, 2);
+    if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
+    return w;
+  }
 };
 
 // Its inner loop counts the literals before each copy with a leading-zero
@@ -374,6 +379,15 @@ struct TLzcntCount {
   static size_t Leading(uint32_t c) {
     size_t r;
     asm("lzcntl %1, %k0" : "=r"(r) : "r"(c) : "cc");
+    return r;
+  }
+  // The item's two bytes, high first, with one 16-bit rotation of the
+  // loaded word: the compiler would widen the rotated word once more.
+  static size_t Item(const uint8_t *At) {
+    uint16_t raw;
+    std::memcpy(&raw, At, 2);
+    size_t r = raw;
+    asm("rolw $8, %w0" : "+r"(r) : : "cc");
     return r;
   }
 };
