@@ -3,6 +3,7 @@
 // window.
 #include "app/main.h"
 #include "app/uHTMLHelp.h"
+#include "app/uappstyle.h"
 #include "app/ucmdline.h"
 #include "app/uformats.h"
 #include "app/ureportcmd.h"
@@ -43,6 +44,9 @@ int main(int argc, char **argv) {
   // No web engine here: the web viewer module, which links it, is loaded at
   // the first page shown (web/uwebmodule.h).
   QApplication app(argc, argv);
+  // The desktop's style, reading the menu bar's extension arrow only when it
+  // is shown (app/uappstyle.h).
+  QApplication::setStyle(new TAppStyle);
   // Every window's icon, and the desktop entry that names the program to the
   // desktop (Wayland takes the task bar's icon from it).
   QApplication::setWindowIcon(ApplicationIcon());

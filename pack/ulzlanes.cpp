@@ -1,5 +1,6 @@
 #include "pack/ulzlanes.h"
 
+#include "pack/ucrc16.h"
 #include "pack/ulzblock.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ constexpr int BlockRoom = TLaneEncoder::MaxInput + 16 + 64; // output and the ve
 constexpr unsigned Bias = 0x8000;
 // A slot entry with this bit set: 16 equal bytes start at that position.
 constexpr uint16_t RunFlag = 0x1000;
+// Lines of the bytes ahead fetched at each group's end.
+constexpr int AheadLines = 4;
 
 // What a fast item does, by the number m of equal leading bytes (0..18)
 // found at its position: 3 or more make a copy of m bytes, fewer a literal.
@@ -59,6 +62,9 @@ struct TLaneEncoder::TArena {
   // shorter block empties it first, as its run positions read the bytes
   // where those entries point.
   size_t UpperBelow = 0;
+  // In the first arena: the bytes of the blocks that come next, fetched
+  // into the cache while the groups run.
+  const uint8_t *Ahead = nullptr, *AheadEnd = nullptr;
 };
 
 // One block under way.
@@ -137,10 +143,6 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define CYCLARA_AVX2_PREPARE 1
-// The same slots and run flags as below, 16 slots and 32 run starts at a
-// time. A byte shuffle puts b0 in the high and b2 in the low byte of each
-// 16-bit lane (b0 << 8 ^ b2), a second one b1 in the low byte. Returns the
-// positions done: slots below *SlotsDone, runs below *RunsDone.
 // Bit t: byte t equals byte t + 1.
 [[gnu::target("avx2")]] inline uint32_t EqualNext32(const uint8_t *s) {
   return uint32_t(_mm256_movemask_epi8(
@@ -148,23 +150,86 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
                         _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)))));
 }
 
-[[gnu::target("avx2")]] void PrepareAvx2(const uint8_t *s, size_t n, uint16_t *Slots,
-                                         size_t &SlotsDone, size_t &RunsDone) {
+// x^k mod P for the CRC's polynomial P = x^16 + 0x1021 (see ucrc16.cpp).
+constexpr uint64_t CrcXPowMod(int k) {
+  uint32_t r = 1;
+  for (int i = 0; i < k; ++i) {
+    r <<= 1;
+    if (r & 0x10000) r ^= 0x11021;
+  }
+  return r;
+}
+
+// Sixteen bytes as one 128-bit polynomial, the first byte highest.
+[[gnu::target("avx2,pclmul")]] inline __m128i CrcPiece(const uint8_t *at) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), reverse);
+}
+
+// The slots of the 16 positions from s (see Slots8): a byte shuffle puts b0
+// in the high and b2 in the low byte of each 16-bit lane (b0 << 8 ^ b2), a
+// second one b1 in the low byte.
+[[gnu::target("avx2"), gnu::always_inline]] inline void Slots16(const uint8_t *s, uint16_t *Slots) {
   const __m256i high0low2 = _mm256_setr_epi8(2, 0, 3, 1, 4, 2, 5, 3, 6, 4, 7, 5, 8, 6, 9, 7, 2, 0,
                                              3, 1, 4, 2, 5, 3, 6, 4, 7, 5, 8, 6, 9, 7);
   const __m256i low1 = _mm256_setr_epi8(1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1, 1,
                                         -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1, 8, -1);
   const __m256i factor = _mm256_set1_epi16(int16_t(40543 - 65536));
+  const __m256i v = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 8)), 1);
+  const __m256i key = _mm256_xor_si256(_mm256_shuffle_epi8(v, high0low2),
+                                       _mm256_slli_epi16(_mm256_shuffle_epi8(v, low1), 4));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(Slots),
+                      _mm256_srli_epi16(_mm256_mullo_epi16(key, factor), 4));
+}
+
+// hi * k.hi + lo * k.lo, carry-less: a moved on by the bytes that k stands for.
+[[gnu::target("avx2,pclmul")]] inline __m128i CrcFold(__m128i a, __m128i k) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
+}
+
+// The same slots and run flags as Prepare below, 16 slots and 32 run starts
+// at a time. Returns the positions done: slots below SlotsDone, runs below
+// RunsDone. With Crc, the slot computation also runs the block's bytes
+// through the CRC register *CrcRegister, 16 at a time by carry-less
+// multiplication as UpdateCRC does in a pass of its own, so that a block
+// coming from memory is read from there once.
+template <bool Crc>
+[[gnu::target("avx2,pclmul")]] void PrepareAvx2(const uint8_t *s, size_t n, uint16_t *Slots,
+                                                size_t &SlotsDone, size_t &RunsDone,
+                                                uint32_t *CrcRegister) {
   size_t i = 0;
-  for (; i + 24 <= n; i += 16) {
-    const __m256i v = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 8)), 1);
-    const __m256i key = _mm256_xor_si256(_mm256_shuffle_epi8(v, high0low2),
-                                         _mm256_slli_epi16(_mm256_shuffle_epi8(v, low1), 4));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(Slots + i),
-                        _mm256_srli_epi16(_mm256_mullo_epi16(key, factor), 4));
+  if constexpr (Crc) {
+    // The 16-bit state c after the first w bytes is A * x^16 mod P for the
+    // accumulator A of the pieces (c folded into the first two bytes), as in
+    // ucrc16.cpp; w stays at most n - 2, so that the register's last two
+    // steps, which make its high half, go through UpdateCRC below.
+    // Two accumulators 16 bytes apart, each moved by 32 bytes a step, so that
+    // the multiplier's latency stays off the loop's path.
+    const __m128i k128 = _mm_set_epi64x(int64_t(CrcXPowMod(192)), int64_t(CrcXPowMod(128)));
+    const __m128i k256 = _mm_set_epi64x(int64_t(CrcXPowMod(320)), int64_t(CrcXPowMod(256)));
+    __m128i a = _mm_xor_si128(CrcPiece(s),
+                              _mm_set_epi64x(int64_t(uint64_t(*CrcRegister & 0xFFFF) << 48), 0));
+    __m128i b = CrcPiece(s + 16);
+    for (; i + 66 <= n; i += 32) {
+      Slots16(s + i, Slots + i);
+      Slots16(s + i + 16, Slots + i + 16);
+      a = _mm_xor_si128(CrcFold(a, k256), CrcPiece(s + i + 32));
+      b = _mm_xor_si128(CrcFold(b, k256), CrcPiece(s + i + 48));
+    }
+    a = _mm_xor_si128(CrcFold(a, k128), b);
+    const size_t w = i + 32;
+    alignas(16) uint8_t v[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(v), a);
+    uint32_t c = 0;
+    for (int t = 15; t >= 0; --t) // the first byte is the highest
+      c = (CRC16Table[(v[t] ^ (c >> 8)) & 0xFF] ^ (c << 8)) & 0xFFFF;
+    *CrcRegister = (*CrcRegister & 0xFFFF0000u) | c;
+    UpdateCRC(*CrcRegister, s + w, int64_t(n - w));
   }
+  for (; i + 24 <= n; i += 16)
+    Slots16(s + i, Slots + i);
   SlotsDone = i;
   // Each stretch of 32 is compared once: the upper half of one step's bits
   // is the lower half of the next one's.
@@ -181,22 +246,34 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
 }
 
 const bool HasAvx2 = __builtin_cpu_supports("avx2");
+const bool HasAvx2Clmul = HasAvx2 && __builtin_cpu_supports("pclmul");
+const bool HasAvx2Bmi = HasAvx2 && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #endif
 
 // The hash slot of every position up to FastLast, eight at a time (the slot
 // needs only the low 16 bits of key x 40543: a 16-bit multiplication), and
 // the run flag where the 16 bytes from a position are equal.
-void Prepare(TLane &l) {
+// Where Crc is given, the block's bytes go through it too.
+void Prepare(TLane &l, uint32_t *Crc) {
   const uint8_t *s = l.A->Src;
   const size_t n = l.N;
   TArena &a = *l.A;
-  if (n < 48 + 16 * MaxMatch + 64) return; // too short for a fast group
-  l.FastP = FastLast(n) - 16 * MaxMatch;   // 16 items move p by at most 288
-  l.FastOut = n - 2 - 16 * 4;              // and out by at most 64
+  if (n < 48 + 16 * MaxMatch + 64) { // too short for a fast group
+    if (Crc) UpdateCRC(*Crc, s, int64_t(n));
+    return;
+  }
+  l.FastP = FastLast(n) - 16 * MaxMatch; // 16 items move p by at most 288
+  l.FastOut = n - 2 - 16 * 4;            // and out by at most 64
   size_t i = 0, j = 0;
 #ifdef CYCLARA_AVX2_PREPARE
-  if (HasAvx2) PrepareAvx2(s, n, a.Slots, i, j);
+  if (Crc && HasAvx2Clmul) {
+    PrepareAvx2<true>(s, n, a.Slots, i, j, Crc);
+    Crc = nullptr;
+  } else if (HasAvx2) {
+    PrepareAvx2<false>(s, n, a.Slots, i, j, nullptr);
+  }
 #endif
+  if (Crc) UpdateCRC(*Crc, s, int64_t(n));
   for (; i + 16 <= n; i += 8)
     _mm_storeu_si128(reinterpret_cast<__m128i *>(a.Slots + i), Slots8(s + i));
   for (; j + 33 <= n; j += 16) {
@@ -261,6 +338,23 @@ inline size_t MatchLength18(const uint8_t *a, const uint8_t *b, uint64_t Invalid
   return (x0 ? LowestBit(x0) : beyond8) >> 3;
 }
 
+// Bit t: byte t of a equals byte t of b (t < 32), by one 32-byte compare.
+// For the loop compiled for AVX2 only (FastGroupsAvx2); written out, as the
+// loop's items are lambdas, which are compiled for the baseline even there.
+inline unsigned Equal32(const uint8_t *a, const uint8_t *b) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  unsigned r;
+  __m128i t;
+  asm("vmovdqu %2, %t1\n\tvpcmpeqb %3, %t1, %t1\n\tvpmovmskb %t1, %0"
+      : "=r"(r), "=&x"(t)
+      : "m"(*reinterpret_cast<const uint8_t(*)[32]>(a)),
+        "m"(*reinterpret_cast<const uint8_t(*)[32]>(b)));
+  return r;
+#else
+  return 0;
+#endif
+}
+
 // The control word of a group from the m of its items, stored last item
 // first: bit 15 - j is item j's (1 for a copy or a run).
 inline unsigned ControlOf(const uint8_t *Kind) {
@@ -272,7 +366,8 @@ inline unsigned ControlOf(const uint8_t *Kind) {
 // room for one. Returns at a group's end, or inside a group after a run took
 // a lane past its fast positions (Ctrl then holds that group's bits). The
 // lanes are unrolled (K...), so that each lane's state stays in registers.
-template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lanes) {
+template <bool Wide, int... K>
+[[gnu::always_inline]] inline void Groups(TArena *arena, TLane *lanes) {
   constexpr int N = TLaneEncoder::MaxLanes;
   // K are the lanes that take part (lane k works in arena k). Only p and out
   // of each are worked on in every item, and the arenas are reached from one
@@ -283,6 +378,7 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
   ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].W.Out), ...);
   alignas(16) uint8_t kind[N][16];
   bool stop = false;
+  const uint8_t *ahead = arena[0].Ahead, *const aheadEnd = arena[0].AheadEnd;
   unsigned literalBefore = 0; // bit k: lane k's last group held literals alone
   // With one or two lanes the processor waits on each item's chain of loads
   // and compares, and the match length is found the shorter way; with more,
@@ -303,7 +399,9 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     // mask below then clears the result.
     const size_t q = v & (Bias - 1);
     unsigned eq = 0;
-    if constexpr (!ByWords)
+    if constexpr (!ByWords && Wide)
+      eq = Equal32(s + pk, s + q);
+    else if constexpr (!ByWords)
       eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2))))
                << 2;
@@ -322,7 +420,7 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
     if constexpr (ByWords) {
       m = MatchLength18(s + pk, s + q, dist <= MaxDistance ? 0 : 1);
     } else {
-      const unsigned valid = dist <= MaxDistance ? ~0u : 0u;
+      const unsigned valid = dist <= MaxDistance ? (1u << MaxMatch) - 1 : 0u;
       // Equal leading bytes: bits 0..17 of eq say which match, so the
       // complement has a set bit by bit 18 at the latest.
       m = LowestBit(~uint64_t(eq & valid));
@@ -366,12 +464,33 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
           literalBefore = (literalBefore & ~(1u << k)) | unsigned(ctrl == 0) << k;
         }(K),
         ...);
+    if (ahead < aheadEnd) {
+      for (int i = 0; i < AheadLines; ++i)
+        _mm_prefetch(reinterpret_cast<const char *>(ahead + 64 * i), _MM_HINT_T1);
+      ahead += 64 * AheadLines;
+    }
     if (literals) [[unlikely]]
       break;
   }
 leave:
   ((lanes[K].P = p[K], lanes[K].W.Out = size_t(out[K] - arena[K].Out)), ...);
+  arena[0].Ahead = ahead;
 }
+
+template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lanes) {
+  Groups<false, K...>(arena, lanes);
+}
+
+#ifdef CYCLARA_AVX2_PREPARE
+// The same loop compiled for processors with AVX2, BMI1 and BMI2 (chosen at run
+// time): VEX encodings (three operands, fewer moves) and one 32-byte compare
+// for the match length of three and four lanes.
+template <int... K>
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] void FastGroupsAvx2(TArena *arena, TLane *lanes) {
+  Groups<true, K...>(arena, lanes);
+  _mm256_zeroupper();
+}
+#endif
 
 // The lanes set in a mask, as a list for FastGroups.
 template <unsigned Mask> constexpr auto LanesIn() {
@@ -381,18 +500,25 @@ template <unsigned Mask> constexpr auto LanesIn() {
   return r;
 }
 
-template <unsigned Mask, size_t... J>
+template <bool Wide, unsigned Mask, size_t... J>
 void FastGroupsOf(TArena *Arena, TLane *Lanes, std::index_sequence<J...>) {
   constexpr auto k = LanesIn<Mask>();
+#ifdef CYCLARA_AVX2_PREPARE
+  if constexpr (Wide) {
+    FastGroupsAvx2<k[J]...>(Arena, Lanes);
+    return;
+  }
+#endif
   FastGroups<k[J]...>(Arena, Lanes);
 }
 
 using TFastGroups = void (*)(TArena *, TLane *);
 
 // FastGroups for every set of lanes but the empty one, by mask - 1.
-template <size_t... M> constexpr auto FastGroupsByMask(std::index_sequence<M...>) {
+template <bool Wide, size_t... M> constexpr auto FastGroupsByMask(std::index_sequence<M...>) {
   return std::array<TFastGroups, sizeof...(M)>{[](TArena *a, TLane *l) {
-    FastGroupsOf<unsigned(M + 1)>(a, l, std::make_index_sequence<std::popcount(unsigned(M + 1))>());
+    FastGroupsOf<Wide, unsigned(M + 1)>(a, l,
+                                        std::make_index_sequence<std::popcount(unsigned(M + 1))>());
   }...};
 }
 
@@ -520,8 +646,11 @@ const uint8_t *TLaneEncoder::Block(int k) const {
   return FArena[k].Out;
 }
 
-void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) {
+void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[], uint32_t *Crc,
+                          const uint8_t *Ahead, size_t AheadCount) {
   Arenas();
+  FArena[0].Ahead = Ahead;
+  FArena[0].AheadEnd = Ahead ? Ahead + AheadCount : nullptr;
   TLane lanes[MaxLanes];
   for (int k = 0; k < Count; ++k) {
     // A fresh block: flag, room for the first control word, an empty table.
@@ -533,7 +662,9 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
       std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
     FArena[k].UpperBelow = size_t(N[k]);
 #ifdef CYCLARA_LANES
-    Prepare(lanes[k]);
+    Prepare(lanes[k], Crc);
+#else
+    if (Crc) UpdateCRC(*Crc, Src[k], N[k]);
 #endif
   }
 #ifdef CYCLARA_LANES
@@ -551,8 +682,15 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[]) 
     }
     if (mask == 0) break;
     static constexpr auto fastGroups =
-        FastGroupsByMask(std::make_index_sequence<(1u << MaxLanes) - 1>());
-    fastGroups[mask - 1](FArena.get(), lanes);
+        FastGroupsByMask<false>(std::make_index_sequence<(1u << MaxLanes) - 1>());
+#ifdef CYCLARA_AVX2_PREPARE
+    static constexpr auto fastGroupsAvx2 =
+        FastGroupsByMask<true>(std::make_index_sequence<(1u << MaxLanes) - 1>());
+    if (HasAvx2Bmi) {
+      fastGroupsAvx2[mask - 1](FArena.get(), lanes);
+    } else
+#endif
+      fastGroups[mask - 1](FArena.get(), lanes);
     for (int k = 0; k < Count; ++k)
       if (mask >> k & 1) CompleteGroup(lanes[k]);
   }

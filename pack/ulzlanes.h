@@ -10,6 +10,7 @@
 // packed data), it goes on by itself one item at a time with branches, which
 // are then right nearly every time. Each result is byte for byte the block
 // TLZRW1KH::CompressBlock gives.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -27,8 +28,14 @@ public:
   TLaneEncoder &operator=(const TLaneEncoder &) = delete;
 
   // Compresses Src[k][0..N[k]-1] (1 <= N[k] <= 32768) for k < Count
-  // (1..MaxLanes). Block k is then at Block(k), Length(k) bytes long.
-  void Encode(int Count, const uint8_t *const Src[], const int N[]);
+  // (1..MaxLanes). Block k is then at Block(k), Length(k) bytes long. Where
+  // Crc is given, the blocks' bytes are also run through it in their order
+  // (as UpdateCRC would), on processors that allow it along the pass that
+  // reads them first.
+  // Ahead, AheadCount: bytes that the next call will take, fetched into the
+  // cache meanwhile (by prefetch hints: nothing is read from there).
+  void Encode(int Count, const uint8_t *const Src[], const int N[], uint32_t *Crc = nullptr,
+              const uint8_t *Ahead = nullptr, size_t AheadCount = 0);
   const uint8_t *Block(int k) const;
   uint16_t Length(int k) const { return FLength[k]; }
   // Room for 32768 bytes of input of lane k, for callers whose source does

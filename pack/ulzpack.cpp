@@ -488,11 +488,16 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
     const bool lanes = count > 1;
     if (lanes) {
       if (!FLanes) FLanes = std::make_unique<TLaneEncoder>();
-      FLanes->Encode(count, blocks, sizes);
+      // The lanes run the blocks through the CRC as they read them first.
+      // The bytes that come next are fetched into the cache meanwhile.
+      int64_t ahead = 0;
+      const uint8_t *next = directIn && !end ? directIn->ReadView(ahead) : nullptr;
+      FLanes->Encode(count, blocks, sizes, SkipCRC ? nullptr : &crc, next,
+                     size_t(std::min<int64_t>(ahead, int64_t(batch) * MaxBlockInput)));
     }
     for (int j = 0; j < count; ++j) {
       const int k = sizes[j];
-      if (!SkipCRC) UpdateCRC(crc, blocks[j], k);
+      if (!SkipCRC && !lanes) UpdateCRC(crc, blocks[j], k);
       const uint8_t *packed = lanes ? FLanes->Block(j) : OutBuffer();
       const int L = lanes ? FLanes->Length(j) : CompressBlock(blocks[j], OutBuffer(), k);
       CountBlock(k, L, k);

@@ -289,6 +289,19 @@ protected:
   bool FDisplayTaken = false;
 };
 
+// The window's icon is compiled in as pixels and the menu bar's extension
+// arrow is read when it is shown: the start reads no picture that needs one of
+// Qt's image format plugins.
+TEST_F(ProgramOnItsOwnDisplay, TheStartLoadsNoImageFormatPlugin) {
+  std::unique_ptr<TProcess> program;
+  Start(program);
+  const QString window = WindowOf(program->Pid(), "^Cyclara$");
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  QTest::qWait(300);
+  EXPECT_FALSE(HasLoaded(program->Pid(), "/imageformats/"));
+  EXPECT_FALSE(program->Stop(std::chrono::milliseconds(15000)).TimedOut);
+}
+
 TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
   FEnv["TMPDIR"] = FDir.filePath("tmp").toStdString(); // the about pages go here
   QDir(FDir.path()).mkpath("tmp");
