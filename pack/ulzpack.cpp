@@ -210,7 +210,8 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
 
 namespace {
 
-// The block decoder: one body, instantiated twice (as LZ4's decoder is).
+// The block decoder: one body, instantiated three times (as LZ4's decoder
+// is).
 //
 // Where the decoder stands: input index i, output count o, and the control
 // bits c of the group under way at the top of a 32-bit word with a marker
@@ -224,7 +225,10 @@ namespace {
 // aside), so only what the data itself decides is checked: each copy's
 // distance and each run's length. It returns at the first group that does
 // not fit, or after a run that leaves too little output room for the rest of
-// its group.
+// its group. Near (the fast way while fewer than 4,095 bytes are out) also
+// returns at the first group's start past them: from there on no copy can
+// reach before the block's start (a distance is at most 4,095), and the far
+// way leaves that check out.
 // Checked: every item near the ends of the block and of the output, with
 // every bound tested, to the block's end. It moves bytes as the fast way
 // does where the block and the output have room for its wide moves (16
@@ -236,7 +240,7 @@ namespace {
 //   a copy reaching before the block's first byte   MsgBeforeStart
 //   items restoring more than 32,768 bytes          MsgTooMuch
 //   an item or control word cut off by the end      MsgTruncatedItem
-template <bool Checked, class TCount>
+template <bool Checked, bool Near, class TCount>
 [[gnu::always_inline]] inline void DecodeItems(const uint8_t *Src, uint8_t *Dst, size_t L,
                                                size_t &I, size_t &O, uint32_t &C) {
   constexpr size_t MaxOut = TLZRW1KH::MaxBlockInput;
@@ -273,16 +277,15 @@ template <bool Checked, class TCount>
     // the group's end, the next control word. Read before the end is tested,
     // so that it is at hand when that test was mispredicted. (A group that
     // goes fast is followed by 16 bytes of the block at least.)
-    uint16_t w;
-    std::memcpy(&w, Src + si, 2);
-    if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
+    const size_t w = TCount::Item(Src + si);
     if (c == 0x80000000u) {
       if constexpr (Checked) {
         // A control word is always followed by at least one item.
         if (si + 2 >= L) throw ELzrw1KHCompressor(MsgTruncatedItem);
       } else {
-        // The next group goes on here when the whole of it fits.
-        if (si + 2 + GroupIn > L || so > OFast) break;
+        // The next group goes on here when the whole of it fits; once 4,095
+        // bytes are out, no copy can reach before the start (the far way).
+        if (si + 2 + GroupIn > L || so > OFast || (Near && so >= size_t(MaxDistance))) break;
       }
       c = uint32_t(w) << 16 | 0x8000u;
       si += 2;
@@ -290,8 +293,9 @@ template <bool Checked, class TCount>
     }
     c <<= 1;
     const size_t d = w >> 4;
-    if (d > so) [[unlikely]] // never for a run: its distance is 0
-      throw ELzrw1KHCompressor(MsgBeforeStart);
+    if constexpr (Near)
+      if (d > so) [[unlikely]] // never for a run: its distance is 0
+        throw ELzrw1KHCompressor(MsgBeforeStart);
     const size_t len = (w & 0x0F) + MinMatch;
     uint8_t *to = Dst + so;
     const uint8_t *from = to - d;
@@ -341,9 +345,16 @@ template <bool Checked, class TCount>
   C = c;
 }
 
-// The count of leading zero bits (c != 0), as the processor allows.
+// The count of leading zero bits (c != 0) and the item's two bytes read high
+// first, as the processor allows.
 struct TPortableCount {
   static size_t Leading(uint32_t c) { return size_t(std::countl_zero(c)); }
+  static size_t Item(const uint8_t *At) {
+    uint16_t w;
+    std::memcpy(&w, At, 2);
+    if constexpr (std::endian::native == std::endian::little) w = uint16_t(w << 8 | w >> 8);
+    return w;
+  }
 };
 
 // Its inner loop counts the literals before each copy with a leading-zero
@@ -361,8 +372,9 @@ template <class TCount>
   if (L < 3) return 0; // a control word without items restores nothing
   size_t i = FirstItem, o = 0;
   uint32_t c = (uint32_t(Src[1]) << 8 | Src[2]) << 16 | 0x8000u;
-  DecodeItems<false, TCount>(Src, Dst, size_t(L), i, o, c);
-  DecodeItems<true, TCount>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<false, true, TCount>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<false, false, TCount>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<true, true, TCount>(Src, Dst, size_t(L), i, o, c);
   return static_cast<uint16_t>(o);
 }
 
@@ -374,6 +386,15 @@ struct TLzcntCount {
   static size_t Leading(uint32_t c) {
     size_t r;
     asm("lzcntl %1, %k0" : "=r"(r) : "r"(c) : "cc");
+    return r;
+  }
+  // The item's two bytes, high first, with one 16-bit rotation of the
+  // loaded word: the compiler would widen the rotated word once more.
+  static size_t Item(const uint8_t *At) {
+    uint16_t raw;
+    std::memcpy(&raw, At, 2);
+    size_t r = raw;
+    asm("rolw $8, %w0" : "+r"(r) : : "cc");
     return r;
   }
 };
