@@ -47,8 +47,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <optional>
-
 const char *const HomePageAddress = CYCLARA_HOMEPAGE;
 
 namespace {
@@ -121,28 +119,6 @@ QString PicturesFolder() {
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }
-
-// A QLineEdit lays its text out once as it is made, in the application's
-// font, before it takes its own. Nothing of the main window is drawn in the
-// application's font before its first paint, and the first line edit would
-// load a font engine for it (with fontconfig's stand-ins for its family, 4.7 M
-// instructions) only for that layout. While the bottom bar's controls are
-// made, the application's font is the window's, whose engine is loaded
-// already; each control takes its parent's font as before. (Qt counts the
-// desktop's font, set back, as one the program set: it is not replaced when
-// the desktop's theme changes while the program runs.)
-class TControlsInWindowFont {
-public:
-  explicit TControlsInWindowFont(const QFont &WindowFont) : FSaved(QGuiApplication::font()) {
-    QGuiApplication::setFont(WindowFont);
-  }
-  ~TControlsInWindowFont() { QGuiApplication::setFont(FSaved); }
-  TControlsInWindowFont(const TControlsInWindowFont &) = delete;
-  TControlsInWindowFont &operator=(const TControlsInWindowFont &) = delete;
-
-private:
-  QFont FSaved;
-};
 
 } // namespace
 
@@ -260,7 +236,6 @@ void TFMain::BuildControls() {
   // Alt+letter: the underlined letter of a caption presses its button or
   // puts the focus into the field a label names. The menu bar has Alt+F, E,
   // B and H; the four day buttons have no letter of their own.
-  std::optional<TControlsInWindowFont> inWindowFont(std::in_place, font());
   Button1 = button("Button1", "&Calculate");
   Label1 = label("Label1", "Birth &Date");
   DateBorn = MakeDateField(Panel1, "DateBorn");
@@ -275,7 +250,6 @@ void TFMain::BuildControls() {
   Label3 = label("Label3", "&Period");
   Period = new QLineEdit(Panel1);
   Period->setObjectName("Period");
-  inWindowFont.reset();
   Label1->setBuddy(DateBorn);
   Label2->setBuddy(DateStart);
   Label3->setBuddy(Period);

@@ -13,7 +13,6 @@
 #include "settings_fixture.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QDateEdit>
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -157,22 +155,6 @@ TEST_F(MainWindow, EveryControlOfTheBottomBarAtItsPlace) {
     EXPECT_EQ(field->Calendar()->windowTitle(), "Date");
   }
   EXPECT_TRUE(w->Period->isReadOnly());
-}
-
-// The window's controls are made while the application's font is the
-// window's (a line edit's first layout); the application's font is the
-// desktop's again afterwards, and the menus, which do not take the window's
-// font, are in it.
-TEST_F(MainWindow, TheApplicationsFontIsTheDesktopsOnceTheWindowIsBuilt) {
-  const QFont desktop = QGuiApplication::font();
-  const QFont menus = QApplication::font("QMenu");
-  auto w = Create();
-  w->show();
-  EXPECT_EQ(QGuiApplication::font(), desktop);
-  for (QMenu *menu : w->menuBar()->findChildren<QMenu *>())
-    EXPECT_EQ(menu->font(), menus) << menu->title().toStdString();
-  for (QWidget *c : w->Panel1->findChildren<QWidget *>())
-    EXPECT_EQ(c->font().families(), w->font().families()) << c->objectName().toStdString();
 }
 
 TEST_F(MainWindow, MenusWithEveryItemAndTheTwoHiddenOnes) {
