@@ -1,13 +1,10 @@
 #include "pack/ucrc16.h"
 
+#include "pack/ucrcfold.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
-
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#include <immintrin.h>
-#define CYCLARA_CRC_CLMUL 1
-#endif
 
 namespace {
 
@@ -50,10 +47,7 @@ const uint32_t CRC16Table[256] = {
 
 namespace {
 
-// The 16-bit state c after bytes b1..bk: c' = (c * x^8 + b * x^16) mod P, with
-// P = x^16 + 0x1021 over GF(2). Over a whole stretch M of bytes read as one
-// polynomial (first byte highest), c = (c0 * x^(8k) + M * x^16) mod P, so the
-// starting state may be folded into the first two bytes.
+// The 16-bit state and its carry-less folding: see ucrcfold.h.
 
 // Eight bytes, the first one lowest.
 inline uint64_t Load64Le(const uint8_t *p) {
@@ -86,75 +80,44 @@ uint32_t SliceBy16(uint32_t c, const uint8_t *p, int64_t &n) {
 }
 
 #ifdef CYCLARA_CRC_CLMUL
-// x^k mod P, the constants of the carry-less folding below.
-constexpr uint64_t XPowMod(int k) {
-  uint32_t r = 1;
-  for (int i = 0; i < k; ++i) {
-    r <<= 1;
-    if (r & 0x10000) r ^= 0x11021;
-  }
-  return r;
-}
-
-#define CYCLARA_CLMUL_TARGET __attribute__((target("pclmul,ssse3")))
-
-// Sixteen bytes as one 128-bit polynomial, the first byte highest.
-CYCLARA_CLMUL_TARGET inline __m128i Load128(const uint8_t *at) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), reverse);
-}
-
-// hi * k.hi + lo * k.lo, carry-less.
-CYCLARA_CLMUL_TARGET inline __m128i FoldBy(__m128i a, __m128i k) {
-  return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
-}
-
 // Folds the whole pieces of sixteen bytes left into the accumulator, then
 // reduces it: the state is A * x^16 mod P, the CRC of A's sixteen bytes from 0.
 CYCLARA_CLMUL_TARGET uint32_t FoldRest(__m128i a0, const uint8_t *p, int64_t &n) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i k128 = _mm_set_epi64x(int64_t(XPowMod(192)), int64_t(XPowMod(128)));
+  const __m128i k128 = CrcFoldConstants<16>();
   while (n >= 16) {
-    a0 = _mm_xor_si128(FoldBy(a0, k128), Load128(p));
+    a0 = _mm_xor_si128(CrcFoldBy(a0, k128), CrcPiece(p));
     p += 16;
     n -= 16;
   }
-  alignas(16) uint8_t v[16];
-  _mm_store_si128(reinterpret_cast<__m128i *>(v), _mm_shuffle_epi8(a0, reverse));
-  uint32_t r = 0;
-  for (uint8_t b : v)
-    r = (Slice[0][(b ^ (r >> 8)) & 0xFF] ^ (r << 8)) & 0xFFFF;
-  return r;
+  return CrcOfPiece(a0);
 }
 
-// Carry-less multiplication: a 128-bit accumulator A stands for the bytes
-// seen so far (A = M mod P up to multiples of P). Appending sixteen bytes B
-// gives A * x^128 + B, and A * x^128 = hi * x^192 + lo * x^128 is congruent to
-// hi * (x^192 mod P) + lo * (x^128 mod P): two multiplications of 64 by 16
-// bits. Four accumulators run side by side 64 bytes apart (x^576, x^512)
-// and are joined at the end. The result is the state after the whole
-// multiple of 16 bytes; n keeps the bytes left over.
+// Carry-less multiplication (ucrcfold.h): appending sixteen bytes B to the
+// accumulator A gives A * x^128 + B, A moved on by 16 bytes. Four
+// accumulators run side by side 64 bytes apart (x^576, x^512) and are joined
+// at the end. The result is the state after the whole multiple of 16 bytes;
+// n keeps the bytes left over.
 CYCLARA_CLMUL_TARGET uint32_t Fold(uint32_t c, const uint8_t *p, int64_t &n) {
-  const __m128i k128 = _mm_set_epi64x(int64_t(XPowMod(192)), int64_t(XPowMod(128)));
-  __m128i a0 = _mm_xor_si128(Load128(p), _mm_set_epi64x(int64_t(uint64_t(c) << 48), 0));
+  const __m128i k128 = CrcFoldConstants<16>();
+  __m128i a0 = _mm_xor_si128(CrcPiece(p), _mm_set_epi64x(int64_t(uint64_t(c) << 48), 0));
   p += 16;
   n -= 16;
   if (n >= 64) {
-    const __m128i k512 = _mm_set_epi64x(int64_t(XPowMod(576)), int64_t(XPowMod(512)));
-    __m128i a1 = Load128(p), a2 = Load128(p + 16), a3 = Load128(p + 32);
+    const __m128i k512 = CrcFoldConstants<64>();
+    __m128i a1 = CrcPiece(p), a2 = CrcPiece(p + 16), a3 = CrcPiece(p + 32);
     p += 48;
     n -= 48;
     while (n >= 64) {
-      a0 = _mm_xor_si128(FoldBy(a0, k512), Load128(p));
-      a1 = _mm_xor_si128(FoldBy(a1, k512), Load128(p + 16));
-      a2 = _mm_xor_si128(FoldBy(a2, k512), Load128(p + 32));
-      a3 = _mm_xor_si128(FoldBy(a3, k512), Load128(p + 48));
+      a0 = _mm_xor_si128(CrcFoldBy(a0, k512), CrcPiece(p));
+      a1 = _mm_xor_si128(CrcFoldBy(a1, k512), CrcPiece(p + 16));
+      a2 = _mm_xor_si128(CrcFoldBy(a2, k512), CrcPiece(p + 32));
+      a3 = _mm_xor_si128(CrcFoldBy(a3, k512), CrcPiece(p + 48));
       p += 64;
       n -= 64;
     }
-    a0 = _mm_xor_si128(FoldBy(a0, k128), a1);
-    a0 = _mm_xor_si128(FoldBy(a0, k128), a2);
-    a0 = _mm_xor_si128(FoldBy(a0, k128), a3);
+    a0 = _mm_xor_si128(CrcFoldBy(a0, k128), a1);
+    a0 = _mm_xor_si128(CrcFoldBy(a0, k128), a2);
+    a0 = _mm_xor_si128(CrcFoldBy(a0, k128), a3);
   }
   return FoldRest(a0, p, n);
 }
@@ -182,11 +145,11 @@ CYCLARA_VCLMUL_TARGET inline __m256i FoldBy256(__m256i a, __m256i k) {
 // apart (x^320, x^256), and the two lanes 16 bytes apart; the pieces of 16
 // left then go as in Fold. Needs n >= 128.
 CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n) {
-  const __m256i k1024 = _mm256_set_epi64x(int64_t(XPowMod(1088)), int64_t(XPowMod(1024)),
-                                          int64_t(XPowMod(1088)), int64_t(XPowMod(1024)));
-  const __m256i k256 = _mm256_set_epi64x(int64_t(XPowMod(320)), int64_t(XPowMod(256)),
-                                         int64_t(XPowMod(320)), int64_t(XPowMod(256)));
-  const __m128i k128 = _mm_set_epi64x(int64_t(XPowMod(192)), int64_t(XPowMod(128)));
+  const __m256i k1024 = _mm256_set_epi64x(int64_t(CrcXPowMod(1088)), int64_t(CrcXPowMod(1024)),
+                                          int64_t(CrcXPowMod(1088)), int64_t(CrcXPowMod(1024)));
+  const __m256i k256 = _mm256_set_epi64x(int64_t(CrcXPowMod(320)), int64_t(CrcXPowMod(256)),
+                                         int64_t(CrcXPowMod(320)), int64_t(CrcXPowMod(256)));
+  const __m128i k128 = CrcFoldConstants<16>();
   __m256i b0 = _mm256_xor_si256(Load256(p), _mm256_set_epi64x(0, 0, int64_t(uint64_t(c) << 48), 0));
   __m256i b1 = Load256(p + 32), b2 = Load256(p + 64), b3 = Load256(p + 96);
   p += 128;
@@ -208,7 +171,7 @@ CYCLARA_VCLMUL_TARGET uint32_t Fold256(uint32_t c, const uint8_t *p, int64_t &n)
     n -= 32;
   }
   __m128i a0 =
-      _mm_xor_si128(FoldBy(_mm256_castsi256_si128(b0), k128), _mm256_extracti128_si256(b0, 1));
+      _mm_xor_si128(CrcFoldBy(_mm256_castsi256_si128(b0), k128), _mm256_extracti128_si256(b0, 1));
   // The upper halves of the vector registers are cleared before the 128-bit
   // code that follows (here and in the caller): code of the older encoding
   // is slowed down where they are left in use.

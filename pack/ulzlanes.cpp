@@ -1,6 +1,7 @@
 #include "pack/ulzlanes.h"
 
 #include "pack/ucrc16.h"
+#include "pack/ucrcfold.h"
 #include "pack/ulzblock.h"
 
 #include <algorithm>
@@ -150,22 +151,6 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
                         _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)))));
 }
 
-// x^k mod P for the CRC's polynomial P = x^16 + 0x1021 (see ucrc16.cpp).
-constexpr uint64_t CrcXPowMod(int k) {
-  uint32_t r = 1;
-  for (int i = 0; i < k; ++i) {
-    r <<= 1;
-    if (r & 0x10000) r ^= 0x11021;
-  }
-  return r;
-}
-
-// Sixteen bytes as one 128-bit polynomial, the first byte highest.
-[[gnu::target("avx2,pclmul")]] inline __m128i CrcPiece(const uint8_t *at) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), reverse);
-}
-
 // The slots of the 16 positions from s (see Slots8): a byte shuffle puts b0
 // in the high and b2 in the low byte of each 16-bit lane (b0 << 8 ^ b2), a
 // second one b1 in the low byte.
@@ -184,11 +169,6 @@ constexpr uint64_t CrcXPowMod(int k) {
                       _mm256_srli_epi16(_mm256_mullo_epi16(key, factor), 4));
 }
 
-// hi * k.hi + lo * k.lo, carry-less: a moved on by the bytes that k stands for.
-[[gnu::target("avx2,pclmul")]] inline __m128i CrcFold(__m128i a, __m128i k) {
-  return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
-}
-
 // The same slots and run flags as Prepare below, 16 slots and 32 run starts
 // at a time. Returns the positions done: slots below SlotsDone, runs below
 // RunsDone. With Crc, the slot computation also runs the block's bytes
@@ -202,30 +182,24 @@ template <bool Crc>
   size_t i = 0;
   if constexpr (Crc) {
     // The 16-bit state c after the first w bytes is A * x^16 mod P for the
-    // accumulator A of the pieces (c folded into the first two bytes), as in
-    // ucrc16.cpp; w stays at most n - 2, so that the register's last two
+    // accumulator A of the pieces (c folded into the first two bytes, see
+    // ucrcfold.h); w stays at most n - 2, so that the register's last two
     // steps, which make its high half, go through UpdateCRC below.
     // Two accumulators 16 bytes apart, each moved by 32 bytes a step, so that
     // the multiplier's latency stays off the loop's path.
-    const __m128i k128 = _mm_set_epi64x(int64_t(CrcXPowMod(192)), int64_t(CrcXPowMod(128)));
-    const __m128i k256 = _mm_set_epi64x(int64_t(CrcXPowMod(320)), int64_t(CrcXPowMod(256)));
+    const __m128i k128 = CrcFoldConstants<16>(), k256 = CrcFoldConstants<32>();
     __m128i a = _mm_xor_si128(CrcPiece(s),
                               _mm_set_epi64x(int64_t(uint64_t(*CrcRegister & 0xFFFF) << 48), 0));
     __m128i b = CrcPiece(s + 16);
     for (; i + 66 <= n; i += 32) {
       Slots16(s + i, Slots + i);
       Slots16(s + i + 16, Slots + i + 16);
-      a = _mm_xor_si128(CrcFold(a, k256), CrcPiece(s + i + 32));
-      b = _mm_xor_si128(CrcFold(b, k256), CrcPiece(s + i + 48));
+      a = _mm_xor_si128(CrcFoldBy(a, k256), CrcPiece(s + i + 32));
+      b = _mm_xor_si128(CrcFoldBy(b, k256), CrcPiece(s + i + 48));
     }
-    a = _mm_xor_si128(CrcFold(a, k128), b);
+    a = _mm_xor_si128(CrcFoldBy(a, k128), b);
     const size_t w = i + 32;
-    alignas(16) uint8_t v[16];
-    _mm_store_si128(reinterpret_cast<__m128i *>(v), a);
-    uint32_t c = 0;
-    for (int t = 15; t >= 0; --t) // the first byte is the highest
-      c = (CRC16Table[(v[t] ^ (c >> 8)) & 0xFF] ^ (c << 8)) & 0xFFFF;
-    *CrcRegister = (*CrcRegister & 0xFFFF0000u) | c;
+    *CrcRegister = (*CrcRegister & 0xFFFF0000u) | CrcOfPiece(a);
     UpdateCRC(*CrcRegister, s + w, int64_t(n - w));
   }
   for (; i + 24 <= n; i += 16)
