@@ -136,7 +136,12 @@ TEST_F(TmpDir, AFolderThatCannotBeWrittenIsUnusable) {
                 0)
           _exit(2);
         qputenv("TMPDIR", Path);
-        _exit(QFile::encodeName(TempFolderPath()) == System ? 0 : 1);
+        const bool Unusable = QFile::encodeName(TempFolderPath()) == System;
+        // The child ran the fixture too and leaves by _exit: its own folder
+        // goes here, once the mount is gone.
+        umount(Path.constData());
+        FDir.remove();
+        _exit(Unusable ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
