@@ -300,16 +300,21 @@ inline size_t LowestBit(uint64_t x) {
 // is 1, from three 8-byte compares (bytes 0..7, 8..15, and 16..17 as the top
 // of bytes 10..17). Shorter from load to result than the vector compares
 // below, but more instructions: the way for one or two lanes, whose items
-// wait on that result. It reads the 18 bytes from a and from b that the
-// vector compares read, which FastLast keeps inside the block. (The lanes
-// are built for x86 only: the first byte of a load is its lowest.)
+// wait on that result. The later words are compared only where the first
+// eight bytes are all equal (most items end before: written as one
+// expression, the compiler counted all three words for every item). It
+// reads at most the 18 bytes from a and from b that the vector compares
+// read, which FastLast keeps inside the block. (The lanes are built for x86
+// only: the first byte of a load is its lowest.)
 inline size_t MatchLength18(const uint8_t *a, const uint8_t *b, uint64_t Invalid) {
   const uint64_t x0 = (Load64(a) ^ Load64(b)) | Invalid;
+  if (x0) [[likely]]
+    return LowestBit(x0) >> 3;
   const uint64_t x1 = Load64(a + 8) ^ Load64(b + 8);
+  if (x1) return (64 + LowestBit(x1)) >> 3;
   // A marker bit above bytes 16 and 17 caps the count at 18.
   const uint64_t x2 = (Load64(a + 10) ^ Load64(b + 10)) >> 48 | 0x10000;
-  const size_t beyond8 = x1 ? 64 + LowestBit(x1) : 128 + LowestBit(x2);
-  return (x0 ? LowestBit(x0) : beyond8) >> 3;
+  return (128 + LowestBit(x2)) >> 3;
 }
 
 // Bit t: byte t of a equals byte t of b (t < 32), by one 32-byte compare.
