@@ -37,8 +37,9 @@ constexpr int AheadLines = 4;
 // Looked up, as loads are cheaper there than the arithmetic they replace;
 // each arena keeps a copy, so that it is reached like the rest of the arena.
 struct TStep {
-  uint8_t AdvanceOut[32];
-  uint16_t LengthCode[32]; // m - 3 in the copy item's second byte (little-endian)
+  uint8_t AdvanceOut[32]; // by the bytes the item takes in (m, or 1 for a literal)
+  size_t LengthCode[32];  // m - 3 in the copy item's second byte (little-endian),
+                          // a whole word, so that it is added straight from memory
 };
 constexpr TStep StepTable = [] {
   TStep t{};
@@ -258,13 +259,52 @@ void Prepare(TLane &l, uint32_t *Crc) {
   }
 }
 
-// Where m >= 3 (a match): Word becomes Copy and Advance becomes m, as
-// conditional moves on one comparison (the compiler would branch, and the
-// branch is right only about half the time).
-inline void IfMatch(size_t m, size_t Copy, size_t &Word, size_t &Advance) {
+// The eight bytes at Base + Index, read with the addition inside the load
+// (the compiler adds first, to keep the sum for other reads, and the
+// addition then lies on the item's way).
+inline uint64_t Load64At(const uint8_t *Base, size_t Index) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-  asm("cmpq $3, %[m]\n\tcmovaeq %[c], %[w]\n\tcmovaeq %[m], %[a]"
-      : [w] "+r"(Word), [a] "+r"(Advance)
+  uint64_t v;
+  asm("movq (%1,%2), %0"
+      : "=r"(v)
+      : "r"(Base), "r"(Index), "m"(*reinterpret_cast<const uint8_t(*)[8]>(Base + Index)));
+  return v;
+#else
+  return Load64(Base + Index);
+#endif
+}
+
+// Where Bits >= Bar (a match): Next becomes Further and Word becomes Copy,
+// as conditional moves on one comparison (the way of one or two lanes).
+inline void ChooseCopy(size_t Bits, size_t Bar, size_t Further, size_t Copy, size_t &Next,
+                       size_t &Word) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  asm("cmpq %[bar], %[bits]\n\tcmovaeq %[f], %[n]\n\tcmovaeq %[c], %[w]"
+      : [n] "+r"(Next), [w] "+r"(Word)
+      : [bits] "r"(Bits), [bar] "r"(Bar), [f] "r"(Further), [c] "r"(Copy)
+      : "cc");
+#else
+  if (Bits >= Bar) {
+    Next = Further;
+    Word = Copy;
+  }
+#endif
+}
+// The item at Out: where m >= 3 (a match) the copy word Copy and Advance
+// becomes m, else the literal Word, chosen by conditional moves on one
+// comparison (the compiler would branch, and the branch is right only about
+// half the time); the low 16 bits of the choice are stored (a literal's
+// second byte is overwritten by what follows), and Out moves on by the
+// item's bytes, 2 for a copy and 1 for a literal, from the same comparison's
+// carry (Out + 2 - carry).
+// The way of three and four lanes, where the processor is busy with the
+// lanes' instructions.
+inline void PutItem(size_t m, size_t Copy, size_t Word, size_t &Advance, uint8_t *&Out) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  asm("cmpq $3, %[m]\n\tcmovaeq %[c], %[w]\n\tcmovaeq %[m], %[a]\n\tmovw %w[w], %[at]\n\t"
+      "sbbq $-2, %[o]"
+      : [w] "+r"(Word), [a] "+r"(Advance), [o] "+r"(Out),
+        [at] "=m"(*reinterpret_cast<uint8_t(*)[2]>(Out))
       : [m] "r"(m), [c] "r"(Copy)
       : "cc");
 #else
@@ -272,6 +312,20 @@ inline void IfMatch(size_t m, size_t Copy, size_t &Word, size_t &Advance) {
     Word = Copy;
     Advance = m;
   }
+  const uint16_t bytes = uint16_t(Word);
+  std::memcpy(Out, &bytes, 2);
+  Out += m >= 3 ? 2 : 1;
+#endif
+}
+
+// The distance's 16 bits rotated by four (see CopyWordLe); the bits above
+// them are left as they are, as only the low 16 bits are stored.
+inline size_t RotateDistance(size_t Distance) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  asm("rorw $4, %w0" : "+r"(Distance) : : "cc");
+  return Distance;
+#else
+  return CopyWordLe(Distance, MinMatch);
 #endif
 }
 
@@ -296,18 +350,18 @@ inline size_t LowestBit(uint64_t x) {
 #endif
 }
 
-// The number of equal leading bytes at a and b (0..18), or 0 where Invalid
-// is 1, from three 8-byte compares (bytes 0..7, 8..15, and 16..17 as the top
-// of bytes 10..17). Shorter from load to result than the vector compares
-// below, but more instructions: the way for one or two lanes, whose items
-// wait on that result. The later words are compared only where the first
-// eight bytes are all equal (most items end before: written as one
-// expression, the compiler counted all three words for every item). It
-// reads at most the 18 bytes from a and from b that the vector compares
-// read, which FastLast keeps inside the block. (The lanes are built for x86
-// only: the first byte of a load is its lowest.)
-inline size_t MatchLength18(const uint8_t *a, const uint8_t *b, uint64_t Invalid) {
-  const uint64_t x0 = (Load64(a) ^ Load64(b)) | Invalid;
+// The number of equal leading bytes at a and b (0..18), from three 8-byte
+// compares (bytes 0..7, 8..15, and 16..17 as the top of bytes 10..17).
+// Shorter from load to result than the vector compares below, but more
+// instructions: the way for one or two lanes, whose items wait on that
+// result. The later words are compared only where the first eight bytes are
+// all equal (most items end before: written as one expression, the compiler
+// counted all three words for every item). It reads at most the 18 bytes
+// from a and from b that the vector compares read, which FastLast keeps
+// inside the block. (The lanes are built for x86 only: the first byte of a
+// load is its lowest.)
+inline size_t MatchLength18(const uint8_t *a, const uint8_t *b) {
+  const uint64_t x0 = Load64(a) ^ Load64(b);
   if (x0) [[likely]]
     return LowestBit(x0) >> 3;
   const uint64_t x1 = Load64(a + 8) ^ Load64(b + 8);
@@ -395,24 +449,41 @@ template <bool Wide, int... K>
       stop |= p[k] > lanes[k].FastP;
       return;
     }
-    size_t m;
     if constexpr (ByWords) {
-      m = MatchLength18(s + pk, s + q, dist <= MaxDistance ? 0 : 1);
-    } else {
-      const unsigned valid = dist <= MaxDistance ? (1u << MaxMatch) - 1 : 0u;
-      // Equal leading bytes: bits 0..17 of eq say which match, so the
-      // complement has a set bit by bit 18 at the latest.
-      m = LowestBit(~uint64_t(eq & valid));
+      // The processor waits here on each item's way from p to the next
+      // item's p: the slot, the table entry, the candidate's bytes, the
+      // count, the choice. The bit index of the first difference decides
+      // (24 or more: three equal bytes) while the match length is still
+      // being shifted out of it; a distant or empty entry raises the bar
+      // instead of masking the bytes, as it is known before they are in;
+      // and the next position is chosen between p + 1 and p + m, so that
+      // no addition follows the choice. The kind and the output's advance
+      // come from the bytes the item takes in (m, or 1 for a literal).
+      const uint64_t x0 = Load64(s + pk) ^ Load64At(s, q);
+      const size_t bits = x0 ? LowestBit(x0) : 8 * MatchLength18(s + pk, s + q);
+      const size_t m = bits >> 3;
+      const size_t code = RotateDistance(dist) + a.Step.LengthCode[m];
+      const size_t bar = size_t(dist > MaxDistance) << 8 | 8 * MinMatch;
+      size_t next = pk + 1, word = s[pk];
+      ChooseCopy(bits, bar, pk + m, code, next, word);
+      const size_t advance = next - pk;
+      const uint16_t bytes = uint16_t(word);
+      std::memcpy(out[k], &bytes, 2);
+      out[k] += a.Step.AdvanceOut[advance];
+      p[k] = next;
+      kind[k][15 - j] = uint8_t(advance);
+      return;
     }
+    const unsigned valid = dist <= MaxDistance ? (1u << MaxMatch) - 1 : 0u;
+    // Equal leading bytes: bits 0..17 of eq say which match, so the
+    // complement has a set bit by bit 18 at the latest.
+    const size_t m = LowestBit(~uint64_t(eq & valid));
     // The copy item's two bytes (distance high first, then its low four bits
     // and m - 3) as one little-endian word, or the literal (its second byte
     // is overwritten by what follows).
-    const size_t code = uint16_t(CopyWordLe(dist, MinMatch) + a.Step.LengthCode[m]);
-    size_t word = s[pk], advance = 1;
-    IfMatch(m, code, word, advance);
-    const uint16_t bytes = uint16_t(word);
-    std::memcpy(out[k], &bytes, 2);
-    out[k] += a.Step.AdvanceOut[m];
+    const size_t code = RotateDistance(dist) + a.Step.LengthCode[m];
+    size_t advance = 1;
+    PutItem(m, code, s[pk], advance, out[k]);
     p[k] = pk + advance;
     kind[k][15 - j] = uint8_t(m);
   };
@@ -554,7 +625,7 @@ void LiteralGroups(TLane &l) {
       std::memcpy(&here, s + p, 4);
       std::memcpy(&there, q, 4);
       if (((here ^ there) << 8 | uint32_t(dist > MaxDistance)) == 0) [[unlikely]] {
-        const size_t m = MatchLength18(s + p, q, 0);
+        const size_t m = MatchLength18(s + p, q);
         out += PutCopy(dst + out, dist, m);
         ctrl = ctrl << 1 | 1;
         p += m;
