@@ -22,15 +22,24 @@ namespace {
 using namespace LzBlock;
 
 constexpr int BlockRoom = TLaneEncoder::MaxInput + 16 + 64; // output and the vector stores' overrun
-// Table entries hold a position with this bit set, so that 0 means "empty",
-// a single unsigned comparison of the distance covers both empty and too far,
+// Table entries hold a position with this bit set, so that 0 can mean
+// "empty" (in blocks too short to go fast; see EmptyBack for the others), a
+// single unsigned comparison of the distance covers both empty and too far,
 // and clearing the bit gives a position inside the block even for an empty
-// entry (0).
+// entry.
 constexpr unsigned Bias = 0x8000;
 // A slot entry with this bit set: 16 equal bytes start at that position.
 constexpr uint16_t RunFlag = 0x1000;
 // Lines of the bytes ahead fetched at each group's end.
 constexpr int AheadLines = 4;
+// The shortest block whose lane can take a whole group the fast way.
+constexpr size_t MinFastBlock = 48 + 16 * MaxMatch + 64;
+// Where a lane can go fast, an entry that holds no position points to the
+// block's last EmptyBack bytes (position n - EmptyBack, with Bias), whose
+// distance is "too far" for every position before it: so that the items of
+// one or two lanes read the candidate's bytes without masking the entry
+// first (the vector compares of the others read 32 bytes there).
+constexpr size_t EmptyBack = 32;
 
 // What a fast item does, by the number m of equal leading bytes (0..18)
 // found at its position: 3 or more make a copy of m bytes, fewer a literal.
@@ -82,6 +91,12 @@ struct TLaneEncoder::TLane {
   // following groups go one item at a time with branches (see
   // LiteralGroups).
   bool Literals = false;
+  // The entry of an empty slot (see EmptyBack; 0 in a block too short to
+  // go fast), and the slot where position n - EmptyBack itself was entered,
+  // whose entry then equals Empty (only the careful way takes positions
+  // that far on).
+  uint16_t Empty = 0;
+  int EmptyTaken = -1;
 };
 
 namespace {
@@ -99,8 +114,11 @@ void SlowItem(TLane &l) {
     const unsigned slot = SlotOf(s[p], p + 1 < n ? s[p + 1] : 0, p + 2 < n ? s[p + 2] : 0);
     const size_t v = a.Table[slot];
     a.Table[slot] = uint16_t(p + Bias);
+    // Past position n - EmptyBack, an empty slot's entry would be near.
+    const bool none = v == l.Empty && int(slot) != l.EmptyTaken;
+    if (p + Bias == l.Empty) l.EmptyTaken = int(slot);
     distance = p + Bias - v;
-    if (distance > MaxDistance) return false;
+    if (none || distance > MaxDistance) return false;
     length = MatchLength(s + p, s + p - distance, std::min<size_t>(MaxMatch, n - p));
     return length >= MinMatch;
   };
@@ -233,7 +251,7 @@ void Prepare(TLane &l, uint32_t *Crc) {
   const uint8_t *s = l.A->Src;
   const size_t n = l.N;
   TArena &a = *l.A;
-  if (n < 48 + 16 * MaxMatch + 64) { // too short for a fast group
+  if (n < MinFastBlock) { // too short for a fast group
     if (Crc) UpdateCRC(*Crc, s, int64_t(n));
     return;
   }
@@ -259,18 +277,19 @@ void Prepare(TLane &l, uint32_t *Crc) {
   }
 }
 
-// The eight bytes at Base + Index, read with the addition inside the load
-// (the compiler adds first, to keep the sum for other reads, and the
-// addition then lies on the item's way).
-inline uint64_t Load64At(const uint8_t *Base, size_t Index) {
+// The eight bytes at s + Entry - Bias: the candidate of a table entry,
+// unmasked (an empty entry points into the block too, see EmptyBack), with
+// the addition inside the load (the compiler adds first, to keep the sum
+// for other reads, and the addition then lies on the item's way). The block
+// does not change while it is encoded, so the load needs no order against
+// the encoder's stores.
+inline uint64_t Load64Biased(const uint8_t *s, size_t Entry) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
   uint64_t v;
-  asm("movq (%1,%2), %0"
-      : "=r"(v)
-      : "r"(Base), "r"(Index), "m"(*reinterpret_cast<const uint8_t(*)[8]>(Base + Index)));
+  asm("movq (%1,%2), %0" : "=r"(v) : "r"(reinterpret_cast<uintptr_t>(s) - Bias), "r"(Entry));
   return v;
 #else
-  return Load64(Base + Index);
+  return Load64(s + (Entry & (Bias - 1)));
 #endif
 }
 
@@ -459,7 +478,7 @@ template <bool Wide, int... K>
       // and the next position is chosen between p + 1 and p + m, so that
       // no addition follows the choice. The kind and the output's advance
       // come from the bytes the item takes in (m, or 1 for a literal).
-      const uint64_t x0 = Load64(s + pk) ^ Load64At(s, q);
+      const uint64_t x0 = Load64(s + pk) ^ Load64Biased(s, v);
       const size_t bits = x0 ? LowestBit(x0) : 8 * MatchLength18(s + pk, s + q);
       const size_t m = bits >> 3;
       const size_t code = RotateDistance(dist) + a.Step.LengthCode[m];
@@ -707,7 +726,9 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[], 
     // FastP = FastOut = 0 let no group go fast (out starts at 3).
     lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, TBlockWriter(FArena[k].Out)};
     FArena[k].Src = Src[k];
-    std::fill_n(FArena[k].Table, HashSlots, uint16_t(0)); // the lower half: the real slots
+    if (size_t(N[k]) >= MinFastBlock) lanes[k].Empty = uint16_t(Bias + size_t(N[k]) - EmptyBack);
+    // The lower half: the real slots.
+    std::fill_n(FArena[k].Table, HashSlots, lanes[k].Empty);
     if (size_t(N[k]) < FArena[k].UpperBelow)
       std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
     FArena[k].UpperBelow = size_t(N[k]);
