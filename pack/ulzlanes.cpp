@@ -293,18 +293,35 @@ inline uint64_t Load64Biased(const uint8_t *s, size_t Entry) {
 #endif
 }
 
-// Where Bits >= Bar (a match): Next becomes Further and Word becomes Copy,
+// The 16-bit word at Base + Offset + 2 (At + Advance), with the addition
+// of Advance inside the load (the slots do not change while the groups run).
+inline unsigned SlotAfter(const void *Base, size_t Offset, size_t At, size_t Advance) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  unsigned v;
+  const void *row;
+  asm("leaq %c4(%2,%3,2), %1\n\tmovzwl (%1,%5,2), %0"
+      : "=r"(v), "=&r"(row)
+      : "r"(Base), "r"(At), "i"(Offset), "r"(Advance));
+  return v;
+#else
+  uint16_t v;
+  std::memcpy(&v, static_cast<const uint8_t *>(Base) + Offset + 2 * (At + Advance), 2);
+  return v;
+#endif
+}
+
+// Where Bits >= Bar (a match): Advance becomes Length and Word becomes Copy,
 // as conditional moves on one comparison (the way of one or two lanes).
-inline void ChooseCopy(size_t Bits, size_t Bar, size_t Further, size_t Copy, size_t &Next,
+inline void ChooseCopy(size_t Bits, size_t Bar, size_t Length, size_t Copy, size_t &Advance,
                        size_t &Word) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-  asm("cmpq %[bar], %[bits]\n\tcmovaeq %[f], %[n]\n\tcmovaeq %[c], %[w]"
-      : [n] "+r"(Next), [w] "+r"(Word)
-      : [bits] "r"(Bits), [bar] "r"(Bar), [f] "r"(Further), [c] "r"(Copy)
+  asm("cmpq %[bar], %[bits]\n\tcmovaeq %[l], %[a]\n\tcmovaeq %[c], %[w]"
+      : [a] "+r"(Advance), [w] "+r"(Word)
+      : [bits] "r"(Bits), [bar] "r"(Bar), [l] "r"(Length), [c] "r"(Copy)
       : "cc");
 #else
   if (Bits >= Bar) {
-    Next = Further;
+    Advance = Length;
     Word = Copy;
   }
 #endif
@@ -437,12 +454,15 @@ template <bool Wide, int... K>
   // it is busy with the items of the others, and the way of fewer
   // instructions goes faster.
   constexpr bool ByWords = sizeof...(K) <= 2;
+  // One or two lanes: the slot at p, read by the item before (see below).
+  unsigned slotAt[N];
+  if constexpr (ByWords) ((slotAt[K] = arena[K].Slots[p[K]]), ...);
   // Item j of lane k's group.
   auto item = [&](const int k, const int j) CYCLARA_INLINE {
     TArena &a = arena[k];
     const uint8_t *s = a.Src;
     const size_t pk = p[k], pb = pk + Bias;
-    const unsigned slot = a.Slots[pk];
+    const unsigned slot = ByWords ? slotAt[k] : a.Slots[pk];
     uint16_t *const t = &a.Table[slot];
     const size_t v = *t;
     *t = uint16_t(pb);
@@ -465,7 +485,10 @@ template <bool Wide, int... K>
       // A run moves p by up to 4095, so the group's other items may no longer
       // stay inside the fast positions: the rest of the group then goes the
       // careful way.
-      stop |= p[k] > lanes[k].FastP;
+      const bool past = p[k] > lanes[k].FastP;
+      stop |= past;
+      if constexpr (ByWords)
+        if (!past) slotAt[k] = a.Slots[p[k]];
       return;
     }
     if constexpr (ByWords) {
@@ -475,21 +498,21 @@ template <bool Wide, int... K>
       // (24 or more: three equal bytes) while the match length is still
       // being shifted out of it; a distant or empty entry raises the bar
       // instead of masking the bytes, as it is known before they are in;
-      // and the next position is chosen between p + 1 and p + m, so that
-      // no addition follows the choice. The kind and the output's advance
-      // come from the bytes the item takes in (m, or 1 for a literal).
+      // and the next item's slot is read at p plus the chosen advance (m, or
+      // 1 for a literal), with the addition inside the load. The kind and
+      // the output's advance come from that advance too.
       const uint64_t x0 = Load64(s + pk) ^ Load64Biased(s, v);
       const size_t bits = x0 ? LowestBit(x0) : 8 * MatchLength18(s + pk, s + q);
       const size_t m = bits >> 3;
       const size_t code = RotateDistance(dist) + a.Step.LengthCode[m];
       const size_t bar = size_t(dist > MaxDistance) << 8 | 8 * MinMatch;
-      size_t next = pk + 1, word = s[pk];
-      ChooseCopy(bits, bar, pk + m, code, next, word);
-      const size_t advance = next - pk;
+      size_t advance = 1, word = s[pk];
+      ChooseCopy(bits, bar, m, code, advance, word);
+      slotAt[k] = SlotAfter(arena, k * sizeof(TArena) + offsetof(TArena, Slots), pk, advance);
       const uint16_t bytes = uint16_t(word);
       std::memcpy(out[k], &bytes, 2);
       out[k] += a.Step.AdvanceOut[advance];
-      p[k] = next;
+      p[k] = pk + advance;
       kind[k][15 - j] = uint8_t(advance);
       return;
     }
