@@ -170,6 +170,15 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
                         _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)))));
 }
 
+// The run flags of the 32 positions from j, where Next holds EqualNext32 of
+// s + j; it then holds that of s + j + 32 (33 bytes from there are read).
+[[gnu::target("avx2"), gnu::always_inline]] inline void
+RunFlags32(const uint8_t *s, uint16_t *Slots, size_t j, uint32_t &Next) {
+  const uint32_t here = Next;
+  Next = EqualNext32(s + j + 32);
+  FlagRuns(Slots, j, here | uint64_t(Next) << 32, 32);
+}
+
 // The slots of the 16 positions from s (see Slots8): a byte shuffle puts b0
 // in the high and b2 in the low byte of each 16-bit lane (b0 << 8 ^ b2), a
 // second one b1 in the low byte.
@@ -198,6 +207,11 @@ template <bool Crc>
 [[gnu::target("avx2,pclmul")]] void PrepareAvx2(const uint8_t *s, size_t n, uint16_t *Slots,
                                                 size_t &SlotsDone, size_t &RunsDone,
                                                 uint32_t *CrcRegister) {
+  // Each stretch of 32 is compared once for the run flags: the upper half of
+  // one step's bits is the lower half of the next one's. The flags of a
+  // stretch are set right after its slots, while its bytes are still at
+  // hand (n >= 65: see Prepare).
+  uint32_t next = EqualNext32(s);
   size_t i = 0;
   if constexpr (Crc) {
     // The 16-bit state c after the first w bytes is A * x^16 mod P for the
@@ -215,26 +229,25 @@ template <bool Crc>
       Slots16(s + i + 16, Slots + i + 16);
       a = _mm_xor_si128(CrcFoldBy(a, k256), CrcPiece(s + i + 32));
       b = _mm_xor_si128(CrcFoldBy(b, k256), CrcPiece(s + i + 48));
+      RunFlags32(s, Slots, i, next);
     }
     a = _mm_xor_si128(CrcFoldBy(a, k128), b);
     const size_t w = i + 32;
     *CrcRegister = (*CrcRegister & 0xFFFF0000u) | CrcOfPiece(a);
     UpdateCRC(*CrcRegister, s + w, int64_t(n - w));
+  } else {
+    for (; i + 66 <= n; i += 32) {
+      Slots16(s + i, Slots + i);
+      Slots16(s + i + 16, Slots + i + 16);
+      RunFlags32(s, Slots, i, next);
+    }
   }
+  size_t j = i;
   for (; i + 24 <= n; i += 16)
     Slots16(s + i, Slots + i);
   SlotsDone = i;
-  // Each stretch of 32 is compared once: the upper half of one step's bits
-  // is the lower half of the next one's.
-  size_t j = 0;
-  if (n >= 65) {
-    uint32_t next = EqualNext32(s);
-    for (; j + 65 <= n; j += 32) {
-      const uint32_t here = next;
-      next = EqualNext32(s + j + 32);
-      FlagRuns(Slots, j, here | uint64_t(next) << 32, 32);
-    }
-  }
+  for (; j + 65 <= n; j += 32)
+    RunFlags32(s, Slots, j, next);
   RunsDone = j;
 }
 
