@@ -29,6 +29,13 @@ const char *const MsgTooMuch = "LZRW1KH : Block restores more than 32768 bytes!"
 const char *const MsgTruncatedItem = "LZRW1KH : Block ends inside an item!";
 const char *const MsgNoCRC = "LZRW1KH : Stream ends before its CRC!";
 
+// A block alone from this length on goes through one lane of TLaneEncoder
+// rather than CompressBlock: the lane's item waits less on its loads (its
+// literal-or-copy choice has no branch), but each block costs it a fixed
+// set-up and its last few hundred positions the careful way, which the
+// shorter blocks do not pay back (both ways are equally fast at about 8 KiB).
+constexpr int MinLaneBlock = 12 * 1024;
+
 std::string BadLengthMessage(int64_t L) {
   return "LZRW1KH : Block length " + std::to_string(L) + " is out of range!";
 }
@@ -454,9 +461,9 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
   TDirectStream *const directIn = dynamic_cast<TDirectStream *>(Source);
   // Up to four blocks are taken at once and compressed together (see
   // ulzlanes.h); each is then counted, reported and written in order, as if
-  // it had been done alone. A block alone (most of the program's pages are
-  // one block) goes through CompressBlock, which is faster for one block
-  // and needs no lanes.
+  // it had been done alone. A block alone goes through one lane when it is
+  // long enough (see MinLaneBlock), else through CompressBlock, which needs
+  // no lanes (most of the program's pages are one short block).
   const int batch = TLaneEncoder::Available ? TLaneEncoder::MaxLanes : 1;
   Dest->WriteBuffer("LZRW", 4);
   for (bool end = false; !end;) {
@@ -485,7 +492,8 @@ void TLZRW1KH::CompressStream(TStream *Source, TStream *Dest) {
       blocks[count] = block;
       sizes[count++] = static_cast<int>(k);
     }
-    const bool lanes = count > 1;
+    const bool lanes =
+        count > 1 || (count == 1 && TLaneEncoder::Available && sizes[0] >= MinLaneBlock);
     if (lanes) {
       if (!FLanes) FLanes = std::make_unique<TLaneEncoder>();
       // The lanes run the blocks through the CRC as they read them first.
