@@ -308,7 +308,7 @@ inline uint64_t Load64Biased(const uint8_t *s, size_t Entry) {
 
 // The 16-bit word at Base + Offset + 2 (At + Advance), with the addition
 // of Advance inside the load (the slots do not change while the groups run).
-inline unsigned SlotAfter(const void *Base, size_t Offset, size_t At, size_t Advance) {
+template <size_t Offset> inline unsigned SlotAfter(const void *Base, size_t At, size_t Advance) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
   unsigned v;
   const void *row;
@@ -471,7 +471,9 @@ template <bool Wide, int... K>
   unsigned slotAt[N];
   if constexpr (ByWords) ((slotAt[K] = arena[K].Slots[p[K]]), ...);
   // Item j of lane k's group.
-  auto item = [&](const int k, const int j) CYCLARA_INLINE {
+  // (The lane as a type, so that k is a constant expression.)
+  auto item = [&](auto Lane, const int j) CYCLARA_INLINE {
+    constexpr int k = decltype(Lane)::value;
     TArena &a = arena[k];
     const uint8_t *s = a.Src;
     const size_t pk = p[k], pb = pk + Bias;
@@ -521,7 +523,7 @@ template <bool Wide, int... K>
       const size_t bar = size_t(dist > MaxDistance) << 8 | 8 * MinMatch;
       size_t advance = 1, word = s[pk];
       ChooseCopy(bits, bar, m, code, advance, word);
-      slotAt[k] = SlotAfter(arena, k * sizeof(TArena) + offsetof(TArena, Slots), pk, advance);
+      slotAt[k] = SlotAfter<k * sizeof(TArena) + offsetof(TArena, Slots)>(arena, pk, advance);
       const uint16_t bytes = uint16_t(word);
       std::memcpy(out[k], &bytes, 2);
       out[k] += a.Step.AdvanceOut[advance];
@@ -545,7 +547,7 @@ template <bool Wide, int... K>
   for (;;) {
     if (!(((p[K] <= lanes[K].FastP) & (out[K] <= arena[K].Out + lanes[K].FastOut)) & ...)) break;
     for (int j = 0; j < 16; ++j) {
-      (item(K, j), ...);
+      (item(std::integral_constant<int, K>(), j), ...);
       if (stop) [[unlikely]] {
         // Every lane has done items 0..j of its group.
         const int done = j + 1;
