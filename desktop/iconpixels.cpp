@@ -1,7 +1,9 @@
 // A build tool: writes the pixels of one rendered icon PNG as the program
-// keeps them, 32-bit ARGB words in the machine's byte order, row after row
-// with no padding, so that the program makes its icon without decoding a PNG
-// or asking the image format plugins (docs/startup.md).
+// keeps them, 32-bit premultiplied ARGB words in the machine's byte order, row
+// after row with no padding, so that the program makes its icon without
+// decoding a PNG or asking the image format plugins, and without converting
+// the pixels either: premultiplied is the form a picture with transparency
+// takes on the screen (docs/startup.md).
 //
 //   cyclara_icon_pixels IN.png OUT.argb
 #include <QFile>
@@ -19,8 +21,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s: not a square PNG picture\n", argv[1]);
     return 1;
   }
-  // The format the PNG reader gives a picture with transparency.
-  image = image.convertToFormat(QImage::Format_ARGB32);
+  // The format the PNG reader gives a picture with transparency, then the one
+  // a pixmap keeps it in, converted here as the program converted it.
+  image = image.convertToFormat(QImage::Format_ARGB32)
+              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QFile out(QString::fromLocal8Bit(argv[2]));
   if (!out.open(QIODevice::WriteOnly)) {
     std::fprintf(stderr, "%s: cannot write\n", argv[2]);

@@ -645,7 +645,8 @@ void TCanvas::FillRect(const TRect &R) {
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text) {
-  const int32_t w = TextWidth(Text);
+  TFontText &text = FontText(Text);
+  const int32_t w = text.Width;
   if (QPainter *p = Painter(); p && !Text.isEmpty()) {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFont &f = FFont.QtFont();
@@ -655,24 +656,40 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text) {
       p->fillRect(QRect(X, Y, w, fm.height()), ColorToQColor(FBrush.Color()));
     p->setFont(f);
     p->setPen(ColorToQColor(FFont.Color()));
-    if (!(FTextCacheFont == f) || FTextCache.size() > 1024) {
-      FTextCache.clear();
-      FTextCacheFont = f;
-    }
-    auto it = FTextCache.find(Text);
-    if (it == FTextCache.end()) {
+    if (!text.Layout) {
       QStaticText st(Text);
       st.setTextFormat(Qt::PlainText);
       st.prepare(QTransform(), f);
-      it = FTextCache.insert(Text, st);
+      text.Layout = std::move(st);
     }
-    p->drawStaticText(QPoint(X, Y), *it);
+    p->drawStaticText(QPoint(X, Y), *text.Layout);
   }
   FPenPos = {static_cast<int32_t>(std::min<int64_t>(int64_t(X) + w, INT32_MAX)), Y};
 }
 
+TCanvas::TFontText &TCanvas::FontText(const QString &Text) const {
+  constexpr size_t FontsKept = 4;
+  constexpr qsizetype TextsKept = 1024;
+  const QFont &f = FFont.QtFont();
+  auto font = std::find_if(FTextCache.begin(), FTextCache.end(),
+                           [&f](const TFontTexts &t) { return t.Font == f; });
+  if (font == FTextCache.end()) {
+    if (FTextCache.size() >= FontsKept) FTextCache.pop_back();
+    FTextCache.insert(FTextCache.begin(), TFontTexts{f, {}});
+  } else if (font != FTextCache.begin()) {
+    std::rotate(FTextCache.begin(), font, font + 1);
+  }
+  QHash<QString, TFontText> &texts = FTextCache.front().Texts;
+  auto it = texts.find(Text);
+  if (it == texts.end()) {
+    if (texts.size() >= TextsKept) texts.clear();
+    it = texts.insert(Text, TFontText{FFont.Metrics().horizontalAdvance(Text), std::nullopt});
+  }
+  return *it;
+}
+
 int32_t TCanvas::TextWidth(const QString &Text) const {
-  return FFont.Metrics().horizontalAdvance(Text);
+  return FontText(Text).Width;
 }
 
 int32_t TCanvas::TextHeight(const QString &) const {

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // 24-bit colour, 0xBBGGRR: red in the low byte, 0 black, 0xFFFFFF white.
 using TColor = int32_t;
@@ -256,9 +257,21 @@ private:
   qsizetype FStride = 0;
   // Position in the pen's dash pattern; a line continues the pattern of the one before.
   int64_t FDashPhase = 0;
-  // Laid-out texts of the current font: charts write the same labels on every paint.
-  QHash<QString, QStaticText> FTextCache;
-  QFont FTextCacheFont;
+  // A text as measured in one font, and its layout once it has been written.
+  struct TFontText {
+    int32_t Width = 0;
+    std::optional<QStaticText> Layout;
+  };
+  struct TFontTexts {
+    QFont Font;
+    QHash<QString, TFontText> Texts;
+  };
+  // Text in the current font, measured here the first time.
+  TFontText &FontText(const QString &Text) const;
+  // The texts of the last few fonts, the latest first: charts measure and
+  // write the same labels on every paint, in more than one font (the day
+  // numbers at two sizes).
+  mutable std::vector<TFontTexts> FTextCache;
   TPen FPen;
   TBrush FBrush;
   TFont FFont;

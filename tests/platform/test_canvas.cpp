@@ -363,6 +363,52 @@ TEST_F(CanvasTest, FontSizeIsPointsAt96PixelsPerInch) {
   EXPECT_GT(c.TextWidth("XXXX"), c.TextWidth("X"));
 }
 
+// One canvas measures and writes the same texts in more fonts than it keeps
+// laid-out texts for, turn by turn (as a chart writes its day numbers at two
+// sizes and its legend in a third font): every width and every picture is the
+// one a fresh canvas gives in that font.
+TEST_F(CanvasTest, TextsInChangingFontsAreMeasuredAndWrittenInTheCurrentOne) {
+  struct TFontCase {
+    const char *Name;
+    int Size;
+    bool Bold;
+  };
+  const TFontCase fonts[] = {{"Arial", 8, false},        {"Arial", 10, false},
+                             {"Arial", 8, true},         {"MS Sans Serif", 8, false},
+                             {"Courier New", 12, false}, {"Times New Roman", 16, true},
+                             {"Arial", 8, false}};
+  const QString texts[] = {"07", "29", "12.2026", "Sensitivity", "W"};
+  auto setFont = [](TFont &f, const TFontCase &c) {
+    f.SetName(c.Name);
+    f.SetSize(c.Size);
+    f.SetStyle(c.Bold ? TFontStyles{TFontStyle::fsBold} : TFontStyles{});
+  };
+  auto written = [&](TCanvas &c, QImage &img, const QString &text) {
+    img = QImage(120, 40, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFFu);
+    c.SetImage(&img);
+    c.Brush().SetStyle(TBrushStyle::bsClear);
+    c.TextOut(2, 3, text);
+    const QImage result = c.Image()->copy();
+    c.SetImage(nullptr);
+    return result;
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const TFontCase &f : fonts)
+      for (const QString &text : texts) {
+        SCOPED_TRACE(std::string(f.Name) + " " + std::to_string(f.Size) +
+                     (f.Bold ? " bold " : " ") + text.toStdString() + " round " +
+                     std::to_string(round));
+        setFont(canvas.Font(), f);
+        TCanvas fresh;
+        setFont(fresh.Font(), f);
+        QImage mine, theirs;
+        EXPECT_EQ(canvas.TextWidth(text), fresh.TextWidth(text));
+        EXPECT_EQ(written(canvas, mine, text), written(fresh, theirs, text));
+        EXPECT_EQ(canvas.PenPos(), (TPoint{2 + fresh.TextWidth(text), 3}));
+      }
+}
+
 TEST_F(CanvasTest, FontAssignCopiesEveryAttribute) {
   TFont a, b;
   a.SetName("Arial");
