@@ -2,9 +2,15 @@
 
 #include "pack/ucrcfold.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -185,6 +191,135 @@ const bool HasVClmul =
 
 } // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// x^32767 = 1 mod P (P = (x + 1) times a primitive polynomial of degree 15),
+// so a stretch of 4,096 bytes (32,768 bits) further from the end counts as
+// the same stretch times x: the last K such chunks C_0 (the last), C_1, ...
+// of the bytes stand for sum C_k * x^k, a sum of 4,096 bytes made with
+// shifts and XOR alone. The sum then goes through the carry-less fold: one
+// eighth of the multiplications for a whole block.
+constexpr int64_t Chunk = 4096;
+
+// Byte j of C_k * x^k (0 < k < 8): the byte's bits moved up by k, the next
+// byte's top bits below them; a is the 16 bytes at j, b those at j + 1.
+template <int K> inline __m128i Shifted(__m128i a, __m128i b) {
+  if constexpr (K == 0) {
+    return a;
+  } else {
+    const __m128i high = _mm_set1_epi8(char(0xFF << K)), low = _mm_set1_epi8(char(0xFF >> (8 - K)));
+    return _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, K), high),
+                        _mm_and_si128(_mm_srli_epi16(b, 8 - K), low));
+  }
+}
+
+// Sum into S (4,096 bytes) of the K chunks that end at End.
+template <int... Ks>
+void SumChunks(uint8_t *S, const uint8_t *End, std::integer_sequence<int, Ks...>) {
+  const uint8_t *const at[] = {(End - Chunk * (Ks + 1))...};
+  for (int64_t i = 0; i < Chunk - 16; i += 16) {
+    __m128i sum = _mm_setzero_si128();
+    ((sum = _mm_xor_si128(
+          sum, Shifted<Ks>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at[Ks] + i)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(at[Ks] + i + 1))))),
+     ...);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(S + i), sum);
+  }
+  // The last 16 bytes of a chunk: the byte after it belongs to the next one.
+  __m128i sum = _mm_setzero_si128();
+  uint8_t over = 0;
+  (
+      [&] {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at[Ks] + Chunk - 16));
+        sum = _mm_xor_si128(sum, Shifted<Ks>(a, _mm_srli_si128(a, 1)));
+        // The top bits moved past x^32767 count from x^1 on (x^32768 = x).
+        if constexpr (Ks > 0) over ^= uint8_t((at[Ks][0] >> (8 - Ks)) << 1);
+      }(),
+      ...);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(S + Chunk - 16), sum);
+  S[Chunk - 1] ^= over;
+}
+
+// The 16-bit state c times x^k mod P.
+uint32_t Times(uint32_t c, int k) {
+  for (; k > 0; --k)
+    c = ((c << 1) ^ (c & 0x8000 ? 0x1021 : 0)) & 0xFFFF;
+  return c;
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// The 16-bit state after the n bytes at p, starting from c.
+uint32_t State16(uint32_t c, const uint8_t *p, int64_t n) {
+#ifdef CYCLARA_CRC_CLMUL
+  if (n >= 64 && HasClmul) {
+    const int64_t whole = n & ~int64_t(15);
+    int64_t left = whole;
+    c = n >= 128 && HasVClmul ? Fold256(c, p, left) : Fold(c, p, left);
+    p += whole;
+    n -= whole;
+  }
+#endif
+  const int64_t before = n;
+  c = SliceBy16(c, p, n);
+  p += before - n;
+  while (n > 0) {
+    c = (Slice[0][(*p++ ^ (c >> 8)) & 0xFF] ^ (c << 8)) & 0xFFFF;
+    --n;
+  }
+  return c;
+}
+
+#if defined(__SSE2__)
+// Up to eight chunks at a time as their sum: the state c moved on by a
+// window of k chunks is c * x^(32768 k) = c * x^k, and the window's bytes
+// count as their 4,096-byte sum S; the state after S from c * x^(k - 1) is
+// c * x^(k - 1) * x^32768 + S * x^16 = c * x^k + S * x^16.
+template <int K> uint32_t StateOfWindow(uint32_t c, const uint8_t *p) {
+  alignas(16) uint8_t sum[Chunk];
+  SumChunks(sum, p + K * Chunk, std::make_integer_sequence<int, K>());
+  return State16(Times(c, K - 1), sum, Chunk);
+}
+
+uint32_t StateInWindows(uint32_t c, const uint8_t *p, int64_t n) {
+  while (n >= 2 * Chunk) {
+    const int64_t k = std::min<int64_t>(n / Chunk, 8);
+    switch (k) {
+    case 2:
+      c = StateOfWindow<2>(c, p);
+      break;
+    case 3:
+      c = StateOfWindow<3>(c, p);
+      break;
+    case 4:
+      c = StateOfWindow<4>(c, p);
+      break;
+    case 5:
+      c = StateOfWindow<5>(c, p);
+      break;
+    case 6:
+      c = StateOfWindow<6>(c, p);
+      break;
+    case 7:
+      c = StateOfWindow<7>(c, p);
+      break;
+    default:
+      c = StateOfWindow<8>(c, p);
+      break;
+    }
+    p += k * Chunk;
+    n -= k * Chunk;
+  }
+  return State16(c, p, n);
+}
+#endif
+
+} // namespace
+
 void UpdateCRC(uint32_t &R, const void *Data, int64_t Count) {
   if (Count <= 0) return;
   const auto *p = static_cast<const uint8_t *>(Data);
@@ -194,26 +329,15 @@ void UpdateCRC(uint32_t &R, const void *Data, int64_t Count) {
   // bytes may run through the 16-bit state in bulk, and the last two bytes
   // through the full 32-bit step.
   if (Count > 2) {
-    uint32_t c = r & 0xFFFF;
-    int64_t n = Count - 2;
-#ifdef CYCLARA_CRC_CLMUL
-    if (n >= 64 && HasClmul) {
-      const int64_t whole = n & ~int64_t(15);
-      int64_t left = whole;
-      c = n >= 128 && HasVClmul ? Fold256(c, p, left) : Fold(c, p, left);
-      p += whole;
-      n -= whole;
-    }
+    const int64_t n = Count - 2;
+#if defined(__SSE2__)
+    const uint32_t c = StateInWindows(r & 0xFFFF, p, n);
+#else
+    const uint32_t c = State16(r & 0xFFFF, p, n);
 #endif
-    const int64_t before = n;
-    c = SliceBy16(c, p, n);
-    p += before - n;
-    while (n > 0) {
-      c = (Slice[0][(*p++ ^ (c >> 8)) & 0xFF] ^ (c << 8)) & 0xFFFF;
-      --n;
-    }
     // Only the high bytes of R that the two last steps shift out are lost.
     r = (r & 0xFFFF0000u) | c;
+    p += n;
     Count = 2;
   }
   for (int64_t i = 0; i < Count; ++i)
