@@ -9,6 +9,7 @@
 
 #include "cyclara_config.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,17 +58,41 @@ protected:
     return QString::fromStdString(RunProcess(command).Out).trimmed();
   }
 
-  // The first visible window of process Pid, waiting for it to appear.
+  // The visible windows of process Pid (named Name, a pattern, if given).
+  static QStringList WindowsOf(qint64 Pid, const QString &Name = {}) {
+    // --all: the window must match every condition (xdotool's default is any).
+    QStringList args = {"search", "--all", "--onlyvisible", "--pid", QString::number(Pid)};
+    if (!Name.isEmpty()) args << "--name" << Name;
+    return Xdotool(args).split('\n', Qt::SkipEmptyParts);
+  }
+
+  // The first visible window of process Pid, waiting for it to appear: up to
+  // 30 s, as a build with sanitizers on a machine busy with other tests can
+  // take that long to show its first window.
   static QString WindowOf(qint64 Pid, const QString &Name = {}) {
-    for (int i = 0; i < 100; ++i) {
-      // --all: the window must match every condition (xdotool's default is any).
-      QStringList args = {"search", "--all", "--onlyvisible", "--pid", QString::number(Pid)};
-      if (!Name.isEmpty()) args << "--name" << Name;
-      const QString ids = Xdotool(args);
-      if (!ids.isEmpty()) return ids.split('\n').first();
+    QDeadlineTimer deadline(30000);
+    do {
+      if (const QStringList ids = WindowsOf(Pid, Name); !ids.isEmpty()) return ids.first();
       QTest::qWait(100);
-    }
+    } while (!deadline.hasExpired());
     return {};
+  }
+
+  // Opens a menu of Window (of process Pid) with Keys, such as alt+h, and
+  // waits until its popup is shown, so that the next key reaches the menu.
+  // Whether it was shown.
+  [[nodiscard]] static bool OpenMenu(qint64 Pid, const QString &Window, const QString &Keys) {
+    const qsizetype before = WindowsOf(Pid).size();
+    Xdotool({"windowfocus", "--sync", Window});
+    Xdotool({"key", Keys});
+    return QTest::qWaitFor([&] { return WindowsOf(Pid).size() > before; }, 15000);
+  }
+
+  // Whether Process still runs and what it wrote on standard error, for a
+  // failure's message.
+  static std::string StateOf(TProcess &Process) {
+    return std::string(Process.Running() ? "the program still runs" : "the program has ended") +
+           "; its standard error:\n" + Process.ErrSoFar();
   }
 
   static QRect Geometry(const QString &Window) {
@@ -101,7 +126,7 @@ TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
   std::unique_ptr<TProcess> first;
   Start(first);
   const QString window = WindowOf(first->Pid(), "^Cyclara$");
-  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear: " << StateOf(*first);
   QTest::qWait(500); // let it paint
   const QRect frame = Geometry(window);
   EXPECT_EQ(frame.size(), QSize(640, 480)); // no window manager: the window is its client area
@@ -130,7 +155,7 @@ TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
   std::unique_ptr<TProcess> second;
   Start(second);
   const QString box = WindowOf(second->Pid());
-  ASSERT_FALSE(box.isEmpty()) << "the second instance showed nothing";
+  ASSERT_FALSE(box.isEmpty()) << "the second instance showed nothing: " << StateOf(*second);
   EXPECT_NE(Geometry(box).size(), QSize(640, 480));
   Xdotool({"windowfocus", "--sync", box});
   Xdotool({"key", "Return"});
@@ -141,9 +166,7 @@ TEST_F(Program, RunsOnceShowsTheChartAndKeepsTheBirthDate) {
   EXPECT_TRUE(first->Running());
 
   // File > Exit with the keyboard.
-  Xdotool({"windowfocus", "--sync", window});
-  Xdotool({"key", "alt+f"});
-  QTest::qWait(300);
+  EXPECT_TRUE(OpenMenu(first->Pid(), window, "alt+f")) << "the File menu did not open";
   Xdotool({"key", "x"});
   const TProcessResult firstEnd = first->Wait(std::chrono::milliseconds(15000));
   ASSERT_FALSE(firstEnd.TimedOut) << "the window did not close";
@@ -218,7 +241,7 @@ TEST_F(Program, ItsWindowShowsTheIconAndTheDesktopEntrysClass) {
   std::unique_ptr<TProcess> program;
   Start(program);
   const QString window = WindowOf(program->Pid(), "^Cyclara$");
-  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear: " << StateOf(*program);
 
   // Every size of the application icon, for the window manager and the task bar.
   const QString icon = XProperty(window, "_NET_WM_ICON");
@@ -296,7 +319,7 @@ TEST_F(ProgramOnItsOwnDisplay, TheStartLoadsNoImageFormatPlugin) {
   std::unique_ptr<TProcess> program;
   Start(program);
   const QString window = WindowOf(program->Pid(), "^Cyclara$");
-  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear: " << StateOf(*program);
   QTest::qWait(300);
   EXPECT_FALSE(HasLoaded(program->Pid(), "/imageformats/"));
   EXPECT_FALSE(program->Stop(std::chrono::milliseconds(15000)).TimedOut);
@@ -308,19 +331,17 @@ TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
   std::unique_ptr<TProcess> program;
   Start(program);
   const QString window = WindowOf(program->Pid(), "^Cyclara$");
-  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear: " << StateOf(*program);
   QTest::qWait(300);
   // The chart is up without the engine.
   EXPECT_FALSE(HasLoaded(program->Pid(), "libcyclara_webview"));
   EXPECT_FALSE(HasLoaded(program->Pid(), "libQt6WebEngineCore"));
 
   // Help > About loads the web viewer module, and the engine with it.
-  Xdotool({"windowfocus", "--sync", window});
-  Xdotool({"key", "alt+h"});
-  QTest::qWait(300);
+  EXPECT_TRUE(OpenMenu(program->Pid(), window, "alt+h")) << "the Help menu did not open";
   Xdotool({"key", "a"});
   QString about = WindowOf(program->Pid(), "^About Cyclara version");
-  ASSERT_FALSE(about.isEmpty()) << "the About window did not appear";
+  ASSERT_FALSE(about.isEmpty()) << "the About window did not appear: " << StateOf(*program);
   // (xdotool may find a window a moment before it can tell its size, or
   // one that is replaced, also right after it told one: it is looked for
   // again until it tells one, and the size it told is the one compared.)

@@ -140,6 +140,8 @@ public:
 
   // What the process has written to standard output so far.
   std::string OutSoFar() const { return ReadAll(FOutFile); }
+  // And to standard error.
+  std::string ErrSoFar() const { return ReadAll(FErrFile); }
 
 private:
   static std::string TempFile(const char *Kind) {
