@@ -285,32 +285,18 @@ template <int K> uint32_t StateOfWindow(uint32_t c, const uint8_t *p) {
   return State16(Times(c, K - 1), sum, Chunk);
 }
 
+// StateOfWindow of 2 to 8 chunks, by the count less 2.
+template <int... Ks>
+constexpr std::array<uint32_t (*)(uint32_t, const uint8_t *), sizeof...(Ks)>
+WindowStates(std::integer_sequence<int, Ks...>) {
+  return {&StateOfWindow<Ks + 2>...};
+}
+constexpr auto StateOfWindows = WindowStates(std::make_integer_sequence<int, 7>());
+
 uint32_t StateInWindows(uint32_t c, const uint8_t *p, int64_t n) {
   while (n >= 2 * Chunk) {
     const int64_t k = std::min<int64_t>(n / Chunk, 8);
-    switch (k) {
-    case 2:
-      c = StateOfWindow<2>(c, p);
-      break;
-    case 3:
-      c = StateOfWindow<3>(c, p);
-      break;
-    case 4:
-      c = StateOfWindow<4>(c, p);
-      break;
-    case 5:
-      c = StateOfWindow<5>(c, p);
-      break;
-    case 6:
-      c = StateOfWindow<6>(c, p);
-      break;
-    case 7:
-      c = StateOfWindow<7>(c, p);
-      break;
-    default:
-      c = StateOfWindow<8>(c, p);
-      break;
-    }
+    c = StateOfWindows[size_t(k - 2)](c, p);
     p += k * Chunk;
     n -= k * Chunk;
   }
