@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -283,10 +284,20 @@ bool HasLoaded(qint64 Pid, const QString &Name) {
 // reach (or be taken by) the windows of tests running beside it.
 class ProgramOnItsOwnDisplay : public Program {
 protected:
+  // Held while an X server of these tests starts or ends: an ending server
+  // removes its display's socket after its lock file, so a server starting
+  // at that moment could take the same display and lose its socket (its
+  // program then "could not connect to display").
+  static QLockFile ServersStartingOrEnding() {
+    return QLockFile(QStringLiteral(CYCLARA_BIN_DIR "/../own-display-servers.lock"));
+  }
+
   void SetUp() override {
     Program::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is missing";
+    QLockFile servers = ServersStartingOrEnding();
+    ASSERT_TRUE(servers.lock());
     // Xvfb tells the display it has taken on its standard output.
     FXvfb = std::make_unique<TProcess>(TCommand{
         "Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, {}});
@@ -305,7 +316,11 @@ protected:
   }
   void TearDown() override {
     if (FDisplayTaken) qputenv("DISPLAY", FSavedDisplay);
-    if (FXvfb) FXvfb->Stop(std::chrono::milliseconds(5000));
+    if (FXvfb) {
+      QLockFile servers = ServersStartingOrEnding();
+      servers.lock();
+      FXvfb->Stop(std::chrono::milliseconds(5000));
+    }
   }
   std::unique_ptr<TProcess> FXvfb;
   QByteArray FSavedDisplay;
