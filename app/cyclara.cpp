@@ -9,6 +9,8 @@
 #include "app/ureportcmd.h"
 #include "desktop/uappicon.h"
 #include "maintenance/umaintenance.h"
+#include "platform/tcanvas.h"
+#include "platform/ufontsetup.h"
 #include "platform/ushell.h"
 #include "platform/usingleinstance.h"
 #include "platform/utempfolder.h"
@@ -18,6 +20,7 @@
 #include "cyclara_config.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -39,11 +42,24 @@ int main(int argc, char **argv) {
   const TCommandLine commandLine = ParseCommandLine(ArgumentsOf(argc, argv));
   if (commandLine.Action != TCommandLineAction::Run) return AnswerCommandLine(commandLine);
 
+  // The fonts are set up beside the application object and the window,
+  // from here on (platform/ufontsetup.h).
+  TFontSetUp fontSetUp;
   // Before anything asks for a temporary or runtime folder.
   SettleTempFolder();
   // No web engine here: the web viewer module, which links it, is loaded at
   // the first page shown (web/uwebmodule.h).
   QApplication app(argc, argv);
+  // The families of the first picture: the windows' font, the desktop's
+  // (a date field lays its empty text out in it once as it is made) and the
+  // chart's labels'.
+  fontSetUp.Continue([] {
+    TFont labels;
+    labels.SetName(QStringLiteral("Arial"));
+    return QList<QFont>{ShellFont(), QFont(), labels.QtFont()};
+  });
+  // Over before the application object goes, on every way out.
+  const auto fontsSetUp = qScopeGuard([&fontSetUp] { fontSetUp.Finish(); });
   // The desktop's style, reading the menu bar's extension arrow only when it
   // is shown (app/uappstyle.h).
   QApplication::setStyle(new TAppStyle);
@@ -57,6 +73,7 @@ int main(int argc, char **argv) {
   TSingleInstance instance(TSingleInstance::DefaultName());
   if (!instance.Claim()) {
     // The running instance has been asked to show its window.
+    fontSetUp.WaitForFontconfig();
     ShowMessage(nullptr, "You already have Cyclara running!");
     return 0;
   }
@@ -70,7 +87,7 @@ int main(int argc, char **argv) {
   // whose set-up would otherwise come before the window is on the screen
   // (docs/startup.md).
   TFMain window(nullptr, nullptr, TMainBuild::PlaceFirst);
-  window.ShowAndCompleteBuild();
+  window.ShowAndCompleteBuild([&fontSetUp] { fontSetUp.WaitForFontconfig(); });
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
                    &TFMain::ShowAndRaise);
   return app.exec();

@@ -169,7 +169,7 @@ void TFMain::CompleteBuild() {
   FormCreate();
 }
 
-void TFMain::ShowAndCompleteBuild() {
+void TFMain::ShowAndCompleteBuild(const std::function<void()> &BeforeBuild) {
   // The minimum size is known only once the controls are laid out. A size
   // below it, raised after the window is mapped, would be raised about the
   // client area (the frame lands 1, 20 pixels up and left of its place
@@ -180,6 +180,7 @@ void TFMain::ShowAndCompleteBuild() {
     show();
   else
     FPlaceRead = false; // read again with the minimum, as a whole window reads it
+  if (BeforeBuild) BeforeBuild();
   CompleteBuild();
   show();
 }

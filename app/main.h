@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMetaType>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -67,7 +68,10 @@ public:
   // builds the rest right after, before it is first painted. A window whose
   // stored size is below the default one (640 x 480) is built first and
   // then shown, so that its minimum size holds before it is mapped.
-  void ShowAndCompleteBuild();
+  // BeforeBuild runs right before the controls are built, after the window
+  // is shown where it is shown first (the program waits there for its
+  // fonts' set-up).
+  void ShowAndCompleteBuild(const std::function<void()> &BeforeBuild = {});
 
   // Reads the two date fields and the period and recalculates the chart.
   void UpdateChart();

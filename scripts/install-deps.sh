@@ -12,7 +12,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev libx11-dev libxext-dev libxdamage-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev clang-format
-  liblz4-dev zlib1g-dev libical-dev
+  liblz4-dev zlib1g-dev libical-dev libfontconfig-dev
   fonts-liberation xvfb x11-apps x11-utils xauth imagemagick xdotool poppler-utils
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev
 )
