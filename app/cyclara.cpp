@@ -50,14 +50,6 @@ int main(int argc, char **argv) {
   // No web engine here: the web viewer module, which links it, is loaded at
   // the first page shown (web/uwebmodule.h).
   QApplication app(argc, argv);
-  // The families of the first picture: the windows' font, the desktop's
-  // (a date field lays its empty text out in it once as it is made) and the
-  // chart's labels'.
-  fontSetUp.Continue([] {
-    TFont labels;
-    labels.SetName(QStringLiteral("Arial"));
-    return QList<QFont>{ShellFont(), QFont(), labels.QtFont()};
-  });
   // Over before the application object goes, on every way out.
   const auto fontsSetUp = qScopeGuard([&fontSetUp] { fontSetUp.Finish(); });
   // The desktop's style, reading the menu bar's extension arrow only when it
@@ -87,7 +79,19 @@ int main(int argc, char **argv) {
   // whose set-up would otherwise come before the window is on the screen
   // (docs/startup.md).
   TFMain window(nullptr, nullptr, TMainBuild::PlaceFirst);
-  window.ShowAndCompleteBuild([&fontSetUp] { fontSetUp.WaitForFontconfig(); });
+  // Once the window is shown, Qt's part of the fonts' set-up runs beside the
+  // building of the controls, which wait for fontconfig's part only; started
+  // before, it would slow the mapping down (docs/startup.md). The families of the first picture:
+  // the windows' font, the desktop's (a date field lays its empty text out in it once as it is
+  // made) and the chart's labels'.
+  window.ShowAndCompleteBuild([&fontSetUp] {
+    fontSetUp.Continue([] {
+      TFont labels;
+      labels.SetName(QStringLiteral("Arial"));
+      return QList<QFont>{ShellFont(), QFont(), labels.QtFont()};
+    });
+    fontSetUp.WaitForFontconfig();
+  });
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
                    &TFMain::ShowAndRaise);
   return app.exec();

@@ -6,10 +6,11 @@
 // font it offers and, for each family the desktop lacks ("MS Sans Serif",
 // "Arial"), asks fontconfig which fonts stand in for it. That is close to
 // half of what Cyclara runs before its chart is on the screen
-// (docs/startup.md), and none of it needs a window. So it runs beside the
-// making of the application object and the mapping of the window, on
-// another processor where there is one: fontconfig's part from the
-// program's first line, Qt's part once the application object exists. Qt
+// (docs/startup.md), and none of it needs a window. So it runs on a thread
+// of its own, on another processor where there is one: fontconfig's part
+// from the program's first line, beside the making of the application
+// object and the mapping of the window; Qt's part when the program goes on
+// with it (Cyclara: once its window is shown), beside the controls. Qt
 // keeps its font database and the stand-ins it found for every thread,
 // behind a lock of its own; the faces the thread loads to measure its texts
 // stay with the thread and go with it.
