@@ -81,9 +81,10 @@ int main(int argc, char **argv) {
   TFMain window(nullptr, nullptr, TMainBuild::PlaceFirst);
   // Once the window is shown, Qt's part of the fonts' set-up runs beside the
   // building of the controls, which wait for fontconfig's part only; started
-  // before, it would slow the mapping down (docs/startup.md). The families of the first picture:
-  // the windows' font, the desktop's (a date field lays its empty text out in it once as it is
-  // made) and the chart's labels'.
+  // before, it would slow the mapping down (docs/startup.md). The families
+  // of the first picture: the windows' font, the desktop's (a date field
+  // lays its empty text out in it once as it is made) and the chart's
+  // labels'.
   window.ShowAndCompleteBuild([&fontSetUp] {
     fontSetUp.Continue([] {
       TFont labels;
