@@ -132,6 +132,10 @@ TEST_F(Manager, OpensFocusedOnTheFirstPersonSoReturnUsesItAtOnce) {
   QWidget *focus = nullptr;
   WithModal([&] { dialog.exec(); },
             [&](QWidget *) {
+              // The focus comes with the dialog's activation, which can
+              // follow its showing by a moment on a loaded machine.
+              ASSERT_TRUE(
+                  QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000));
               focus = QApplication::focusWidget();
               ASSERT_EQ(dialog.PeopleList->selectedItems().size(), 1);
               EXPECT_EQ(dialog.PeopleList->selectedItems()[0], dialog.PeopleList->topLevelItem(0));
