@@ -26,6 +26,10 @@ QString WebModuleFileName() {
 }
 
 QStringList WebModuleCandidates(const QString &ExecutableFolder) {
+  return ModuleCandidates(ExecutableFolder, WebModuleFileName());
+}
+
+QStringList ModuleCandidates(const QString &ExecutableFolder, const QString &FileName) {
   QStringList Folders = {QStringLiteral("../lib/cyclara")};
   const QString Installed = QStringLiteral(CYCLARA_WEBMODULE_INSTALL_DIR);
   if (!Folders.contains(Installed)) Folders << Installed;
@@ -35,7 +39,7 @@ QStringList WebModuleCandidates(const QString &ExecutableFolder) {
   const QDir Program(ExecutableFolder);
   QStringList Files;
   for (const QString &Folder : Folders)
-    Files << QDir::cleanPath(Program.filePath(Folder + u'/' + WebModuleFileName()));
+    Files << QDir::cleanPath(Program.filePath(Folder + u'/' + FileName));
   return Files;
 }
 

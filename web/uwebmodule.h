@@ -76,6 +76,9 @@ Q_DECLARE_INTERFACE(TWebModule, TWebModule_iid)
 // Nothing from the environment or the current folder takes part.
 QString WebModuleFileName();
 QStringList WebModuleCandidates(const QString &ExecutableFolder);
+// The same folders for any module of the program's (the output module,
+// app/uoutputmodule.h, lies beside this one): FileName in each.
+QStringList ModuleCandidates(const QString &ExecutableFolder, const QString &FileName);
 
 // The loaded module, loaded at the first call; null when it cannot be loaded
 // (then BrowserFailedText is shown, with ReportTo as the box's owner, and the
