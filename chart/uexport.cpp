@@ -11,8 +11,8 @@
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintDevice>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <array>
 
@@ -37,6 +37,8 @@ constexpr std::array<TFormatInfo, 5> Formats = {{
     {TChartFormat::Svg, "SVG", "svg", "SVG drawing (*.svg)"},
     {TChartFormat::Pdf, "PDF", "pdf", "PDF document (*.pdf)"},
 }};
+
+TSvgDeviceMaker gSvgDeviceMaker = nullptr;
 
 const TFormatInfo &Info(TChartFormat Format) {
   return Formats[static_cast<size_t>(Format)];
@@ -99,6 +101,10 @@ QString ChartFormatFilter(TChartFormat Format) {
   return QLatin1String(Info(Format).Filter);
 }
 
+void SetSvgDeviceMaker(TSvgDeviceMaker Maker) {
+  gSvgDeviceMaker = Maker;
+}
+
 QString WithChartSuffix(const QString &File, TChartFormat Format) {
   if (ChartFormatOfFile(File) == Format) return File;
   return File + QLatin1Char('.') + ChartFormatSuffix(Format);
@@ -154,13 +160,11 @@ bool ChartFileData(TStandartPanel &Panel, TChartFormat Format, bool BlackAndWhit
     return WriteImage(image, Format, buffer, Error);
   }
   case TChartFormat::Svg: {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(W, H));
-    svg.setViewBox(QRect(0, 0, W, H));
-    svg.setResolution(VectorDpi);
-    svg.setTitle(ChartTitle());
-    return DrawVector(Panel, svg, W, H, BlackAndWhite, Error);
+    if (!gSvgDeviceMaker) return Fail(Error, QStringLiteral("SVG drawings cannot be written"));
+    const std::unique_ptr<QPaintDevice> svg =
+        gSvgDeviceMaker(buffer, QSize(W, H), VectorDpi, ChartTitle(), Error);
+    if (!svg) return false;
+    return DrawVector(Panel, *svg, W, H, BlackAndWhite, Error);
   }
   case TChartFormat::Pdf: {
     QPdfWriter pdf(&buffer);

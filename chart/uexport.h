@@ -12,10 +12,15 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+class QIODevice;
+class QPaintDevice;
 
 enum class TChartFormat { Png, Bmp, Jpg, Svg, Pdf };
 
@@ -34,6 +39,19 @@ QString ChartFormatFilter(TChartFormat Format);
 // File with the format's extension added, unless its extension already is
 // the format's (in any case; .jpeg counts for JPG).
 QString WithChartSuffix(const QString &File, TChartFormat Format);
+
+// What the SVG export draws on: a paint device that writes an SVG drawing of
+// Size pixels at Dpi, titled Title, into Output once the painter on it ends;
+// null, with the reason in Error, when there is none. This library does not
+// link Qt SVG: the program gets the device from its output module
+// (app/uoutputmodule.h), the tools and the tests from cyclara_chart_svg,
+// which sets its maker as it is linked in (chart/usvggenerator.h).
+using TSvgDeviceMaker = std::unique_ptr<QPaintDevice> (*)(QIODevice &Output, const QSize &Size,
+                                                          int Dpi, const QString &Title,
+                                                          QString &Error);
+// The maker ChartFileData and SaveChart use from now on; without one, an SVG
+// export fails.
+void SetSvgDeviceMaker(TSvgDeviceMaker Maker);
 
 // The chart as the panel shows it, at the panel's size, in black and white
 // when BlackAndWhite; a null image when the panel paints nothing.
