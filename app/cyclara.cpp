@@ -6,6 +6,7 @@
 #include "app/uappstyle.h"
 #include "app/ucmdline.h"
 #include "app/uformats.h"
+#include "app/uoutputmodule.h"
 #include "app/ureportcmd.h"
 #include "desktop/uappicon.h"
 #include "maintenance/umaintenance.h"
@@ -61,6 +62,8 @@ int main(int argc, char **argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(CYCLARA_APP_ID));
   SetHelpFilePath();
   FixFormatSettings();
+  // Qt SVG is the output module's, loaded at the first SVG export.
+  UseOutputModuleForSvg();
 
   TSingleInstance instance(TSingleInstance::DefaultName());
   if (!instance.Claim()) {

@@ -1,8 +1,5 @@
 #include "app/fprintpreview.h"
 
-#include "chart/uexport.h"
-#include "platform/ushell.h"
-
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -11,13 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFPrintPreview::TFPrintPreview(QPrinter &Printer, TStandartPanel &Chart, const QString &Title,
-                               bool BlackAndWhite, QWidget *Owner)
-    : QDialog(Owner), FPrinter(Printer), FChart(&Chart), FTitle(Title),
-      FBlackAndWhite(BlackAndWhite) {
+TFPrintPreview::TFPrintPreview(QPrinter &Printer, const TPrintedPage &Page, QWidget *Owner)
+    : QDialog(Owner), FPrinter(Printer), FPage(Page) {
   setObjectName("FPrintPreview");
   setWindowTitle("Print Preview");
-  setFont(ShellFont());
+  setFont(FPage.Font);
   // A window of its own with the usual title-bar buttons, not a small dialog.
   setWindowFlags(Qt::Window);
 
@@ -54,16 +49,17 @@ void TFPrintPreview::PrintButClick() {
 }
 
 void TFPrintPreview::PaintPage(QPrinter *Printer) {
-  if (!FChart) return;
+  if (!FPage.Source) return;
   QPainter painter;
   if (!painter.begin(Printer)) {
     // The preview always starts; a printer or an output file can refuse.
     const QString target =
         Printer->outputFileName().isEmpty() ? Printer->printerName() : Printer->outputFileName();
-    ShowMessage(this, QString("The chart could not be printed on %1.").arg(target));
+    if (FPage.Message)
+      FPage.Message(this, QString("The chart could not be printed on %1.").arg(target));
     return;
   }
   // The painter starts at the top-left corner of the printable area.
   const QRect page(QPoint(0, 0), Printer->pageRect(QPrinter::DevicePixel).size().toSize());
-  DrawChartPage(*FChart, painter, page, Printer->resolution(), FTitle, FBlackAndWhite);
+  FPage.Paint(painter, page, Printer->resolution());
 }

@@ -6,9 +6,12 @@
 // on the printer chosen there; "Close" closes the window. The chart on the
 // screen keeps its colours throughout: the page is drawn by the chart's own
 // drawers onto the printer, never onto the screen.
+//
+// Part of the output module (app/uoutputmodule.h): it links Qt Print Support
+// and nothing of the program's; the page comes drawn by the program.
+#include "app/uoutputmodule.h"
+
 #include <QDialog>
-#include <QPointer>
-#include <QString>
 
 class QPrinter;
 class QPrintPreviewWidget;
@@ -19,7 +22,12 @@ class TFPrintPreview : public QDialog {
   Q_OBJECT
 public:
   // Printer is the program's printer: its page setup lays out the page and
-  // the print dialog changes it. Chart is the panel whose picture is printed.
+  // the print dialog changes it. Page draws the page (the title line and the
+  // chart, TFMain::PrintPreview1Click).
+  TFPrintPreview(QPrinter &Printer, const TPrintedPage &Page, QWidget *Owner);
+  // The page of Chart, as the main window prints it (ChartPrintedPage). Only
+  // for code that links the program's code and the module's together
+  // (cyclara_app, app/fprintpreviewchart.cpp): the module knows no chart.
   TFPrintPreview(QPrinter &Printer, TStandartPanel &Chart, const QString &Title, bool BlackAndWhite,
                  QWidget *Owner);
 
@@ -37,7 +45,5 @@ private slots:
 
 private:
   QPrinter &FPrinter;
-  QPointer<TStandartPanel> FChart;
-  QString FTitle;
-  bool FBlackAndWhite;
+  TPrintedPage FPage;
 };

@@ -1,12 +1,12 @@
 #include "app/main.h"
 
 #include "app/fpeople.h"
-#include "app/fprintpreview.h"
 #include "app/fvis.h"
 #include "app/uHTMLHelp.h"
 #include "app/udatefield.h"
 #include "app/udayreadout.h"
 #include "app/uformats.h"
+#include "app/uoutputmodule.h"
 #include "app/uplacement.h"
 #include "app/uregdata.h"
 #include "app/ureportcmd.h"
@@ -36,8 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -550,11 +548,10 @@ void TFMain::ShowAndRaise() {
 
 QPrinter *TFMain::Printer() {
   // A QPrinter loads the print system's backend (CUPS), which a start that
-  // prints nothing should not wait for. Without a printer nothing happens.
-  if (!FPrinter) {
-    FPrinter = std::make_unique<QPrinter>();
-    FPrinter->setPageOrientation(QPageLayout::Landscape);
-  }
+  // prints nothing should not wait for, and the output module that makes it
+  // Qt Print Support. Without a printer nothing happens.
+  if (!FPrinter)
+    if (TOutputModule *outputs = OutputModule(this)) FPrinter = outputs->NewPrinter();
   return FPrinter.get();
 }
 
@@ -626,9 +623,7 @@ void TFMain::VisitHomepage1Click() {
 void TFMain::Print1Click() {
   // Paper and orientation for the next print; the printer's own settings
   // keep the choice for the session. Nothing is printed here.
-  QPageSetupDialog dialog(Printer(), this);
-  dialog.setObjectName("pds1");
-  dialog.exec();
+  if (QPrinter *printer = Printer()) OutputModule(this)->PageSetup(*printer, this);
 }
 
 void TFMain::Exit1Click() {
@@ -648,6 +643,9 @@ void TFMain::SaveAs1Click(const QString &Format) {
   const std::optional<TChartFormat> format = ChartFormatNamed(Format);
   TStdPanel *panel = FBio->Panel();
   if (!format || !panel) return;
+  // An SVG drawing is written by the output module: without it, its message
+  // and no file dialog.
+  if (*format == TChartFormat::Svg && !OutputModule(this)) return;
   QFileDialog *dialog = SaveDialog();
   dialog->setNameFilter(ChartFormatFilter(*format));
   dialog->setDefaultSuffix(ChartFormatSuffix(*format));
@@ -670,8 +668,9 @@ void TFMain::PrintPreview1Click(bool BlackAndWhite) {
                             .arg(DateBorn->date().toString(TFormatSettings::ShortDateFormat),
                                  DateStart->date().toString(TFormatSettings::ShortDateFormat))
                             .arg(UpDownPeriod->Position());
-  TFPrintPreview preview(*Printer(), *panel, title, BlackAndWhite, this);
-  preview.exec();
+  QPrinter *printer = Printer();
+  if (!printer) return;
+  OutputModule(this)->PrintPreview(*printer, ChartPrintedPage(*panel, title, BlackAndWhite), this);
 }
 
 // Copy: the picture Save As PNG writes, onto the clipboard.

@@ -81,8 +81,9 @@ public:
   // front: what a second start of the program asks for.
   void ShowAndRaise();
 
-  // The settings store, the shared printer (made at its first use, set to
-  // landscape; its page setup is kept for the session), the file-save dialog
+  // The settings store, the shared printer (made by the output module at its
+  // first use, set to landscape; its page setup is kept for the session; null
+  // when the module cannot be loaded, app/uoutputmodule.h), the file-save dialog
   // (it starts in the user's Pictures folder, else the home folder, and then
   // stays in the folder used last).
   TRegData &Settings() { return *FSettings; }
@@ -194,7 +195,7 @@ private:
   std::unique_ptr<TMessageBoxReporter> FReporter;
   THelpViewer *FHelp;
   std::unique_ptr<TMainBio> FBio;
-  std::unique_ptr<QPrinter> FPrinter;
+  std::shared_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
   bool FMenuIconsMade = false;
   bool FPlaceRead = false;

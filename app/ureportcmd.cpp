@@ -2,6 +2,7 @@
 
 #include "app/fcompat.h"
 #include "app/udatefield.h"
+#include "app/uoutputmodule.h"
 #include "app/uregdata.h"
 #include "bio/ubdrawer.h"
 #include "people/upeople.h"
@@ -105,10 +106,14 @@ std::optional<TPartner> AskPartner(QWidget *Owner, TRegData &Settings, const QDa
 
 QString ExportCriticalDays(const QString &Path, const TCalendarDate &Born,
                            const TCalendarDate &Start, const TCycleSet &Cycles) {
+  // libical is the output module's (app/uoutputmodule.h).
+  QString why;
+  TOutputModule *outputs = OutputModule(why);
+  if (!outputs) return QString::fromUtf8(OutputModuleFailedText);
   std::string text;
   try {
-    text = CriticalDaysCalendar(Born, RateDays(Born, Start, CalendarExportDays, Cycles),
-                                std::time(nullptr));
+    text = outputs->CriticalDaysCalendar(Born, RateDays(Born, Start, CalendarExportDays, Cycles),
+                                         std::time(nullptr));
   } catch (const std::exception &e) {
     return QString::fromStdString(e.what());
   }
@@ -117,6 +122,8 @@ QString ExportCriticalDays(const QString &Path, const TCalendarDate &Born,
 
 void ExportCriticalDaysCommand(QWidget *Owner, const TCalendarDate &Born,
                                const TCalendarDate &Start, const TCycleSet &Cycles) {
+  // Without the output module, its message and no file dialog.
+  if (!OutputModule(Owner)) return;
   QFileDialog dialog(Owner, "Export Critical Days");
   dialog.setObjectName("ExportDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);

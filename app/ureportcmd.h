@@ -80,11 +80,14 @@ std::optional<TPartner> AskPartner(QWidget *Owner, TRegData &Settings, const QDa
 // birth on Born, rated on Cycles, as an iCalendar file at Path. The file is
 // written through a temporary file and renamed into place, so a failure
 // leaves an existing file as it was and no partial one. Returns "" when it
-// worked, else the reason.
+// worked, else the reason (OutputModuleFailedText when the output module,
+// which writes the calendar, cannot be loaded; app/uoutputmodule.h).
 QString ExportCriticalDays(const QString &Path, const TCalendarDate &Born,
                            const TCalendarDate &Start, const TCycleSet &Cycles);
 
 // Export Critical Days...: asks for the file with a save dialog and exports;
-// a failure is shown in a message box naming the file and the reason.
+// a failure is shown in a message box naming the file and the reason. When
+// the output module cannot be loaded, its message comes instead of the
+// dialog.
 void ExportCriticalDaysCommand(QWidget *Owner, const TCalendarDate &Born,
                                const TCalendarDate &Start, const TCycleSet &Cycles);
