@@ -48,6 +48,7 @@ programs=(cyclara cyclara-chart cyclara-pack)
 expected=$work/expected
 {
   for p in "${programs[@]}"; do echo "usr/bin/$p"; done
+  echo "usr/$libdir/cyclara/libcyclara_output.so"
   echo "usr/$libdir/cyclara/libcyclara_webview.so"
   echo "usr/share/applications/$app_id.desktop"
   echo "usr/share/metainfo/$app_id.metainfo.xml"

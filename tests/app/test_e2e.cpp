@@ -403,4 +403,38 @@ TEST_F(ProgramOnItsOwnDisplay, TheWebEngineComesWithTheFirstPageOnly) {
     EXPECT_EQ(end.Err.find(chatter), std::string::npos) << chatter << " in:\n" << end.Err;
 }
 
+TEST_F(ProgramOnItsOwnDisplay, PrintingLibrariesComeWithTheFirstPrintPreviewOnly) {
+  std::unique_ptr<TProcess> program;
+  Start(program);
+  const QString window = WindowOf(program->Pid(), "^Cyclara$");
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear: " << StateOf(*program);
+  QTest::qWait(300);
+  // The chart is up without the output module and what it links.
+  for (const char *library : {"libcyclara_output", "libQt6PrintSupport", "libQt6Svg", "libical"})
+    EXPECT_FALSE(HasLoaded(program->Pid(), library)) << library;
+
+  // Ctrl+P: the Print Preview, from the module of the program's own tree,
+  // and no web engine with it. Without a window manager the focus may reach
+  // the window after the key: the key is pressed again until the preview
+  // is there.
+  QString preview;
+  for (int i = 0; i < 20 && preview.isEmpty(); ++i) {
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "ctrl+p"});
+    QTest::qWait(300);
+    preview = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(program->Pid()),
+                       "--name", "^Print Preview$"})
+                  .split('\n')
+                  .first();
+  }
+  ASSERT_FALSE(preview.isEmpty()) << "the Print Preview did not appear: " << StateOf(*program);
+  const QString prefix = QDir::cleanPath(QFileInfo(ProgramFile()).absolutePath() + "/..") + "/";
+  const QString module = LoadedFile(program->Pid(), "libcyclara_output");
+  EXPECT_TRUE(module.startsWith(prefix))
+      << module.toStdString() << " is not below " << prefix.toStdString();
+  EXPECT_TRUE(HasLoaded(program->Pid(), "libQt6PrintSupport"));
+  EXPECT_FALSE(HasLoaded(program->Pid(), "libQt6WebEngineCore"));
+  EXPECT_FALSE(program->Stop(std::chrono::milliseconds(15000)).TimedOut);
+}
+
 } // namespace
