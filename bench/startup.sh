@@ -21,7 +21,7 @@ shift || true
 if [ ! -f "$dir/build.ninja" ]; then
   bash scripts/build.sh "$dir" >/dev/null
 fi
-cmake --build "$dir" --target cyclara cyclara_webview bench_bare_window bench_startup >/dev/null
+cmake --build "$dir" --target cyclara cyclara_webview cyclara_output bench_bare_window bench_startup >/dev/null
 bin=$(cd "$dir/bin" && pwd)
 
 pin=()
