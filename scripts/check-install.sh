@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks Cyclara as it is installed, from a finished build (scripts/build.sh):
 #  - `cmake --install` into a staging folder (DESTDIR) installs exactly the
-#    expected files: the three programs, the web viewer module, the desktop
+#    expected files: the three programs, the two modules, the desktop
 #    entry, the icons, the AppStream metadata and the man pages;
 #  - the programs answer --version from there, cyclara-chart writes the same
 #    report pages there as in the build, the desktop entry and the
