@@ -5,11 +5,7 @@
 #include "platform/ushell.h"
 #include "web/uwebmodule.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <QPaintDevice>
-#include <QPluginLoader>
 
 // Set by the build: the module's file name.
 #ifndef CYCLARA_OUTPUTMODULE_FILE
@@ -51,25 +47,11 @@ QString OutputModuleFileName() {
 
 TOutputModule *OutputModule(QString &Why) {
   if (gModule) return gModule;
-  const QStringList candidates =
-      ModuleCandidates(QCoreApplication::applicationDirPath(), OutputModuleFileName());
-  QStringList why;
-  for (const QString &file : candidates) {
-    if (!QFileInfo::exists(file)) continue;
-    // The loader object may go; the library and its instance stay loaded for
-    // the rest of the process.
-    QPluginLoader loader(file);
-    QObject *instance = loader.instance();
-    if (auto *module = qobject_cast<TOutputModule *>(instance)) {
-      gModule = module;
-      return gModule;
-    }
-    why << (instance ? file + QStringLiteral(": not the output module") : loader.errorString());
-  }
-  if (why.isEmpty())
-    why << QStringLiteral("%1 is in none of %2").arg(OutputModuleFileName(), candidates.join(u' '));
-  Why = why.join(u' ');
-  return nullptr;
+  QObject *instance = LoadModuleInstance(
+      OutputModuleFileName(), QStringLiteral("the output module"),
+      [](QObject *Object) { return qobject_cast<TOutputModule *>(Object) != nullptr; }, Why);
+  if (instance) gModule = qobject_cast<TOutputModule *>(instance);
+  return gModule;
 }
 
 TOutputModule *OutputModule(QWidget *ReportTo) {

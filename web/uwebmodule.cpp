@@ -43,28 +43,39 @@ QStringList ModuleCandidates(const QString &ExecutableFolder, const QString &Fil
   return Files;
 }
 
-TWebModule *WebModule(QWidget *ReportTo) {
-  if (gModule) return gModule;
-  // What the engine reads when its library is loaded and its first view is
-  // made: the sandbox setting and the shared OpenGL contexts.
-  PrepareWebEngine();
-  const QStringList Candidates = WebModuleCandidates(QCoreApplication::applicationDirPath());
-  QStringList Why;
+QObject *LoadModuleInstance(const QString &FileName, const QString &What,
+                            const std::function<bool(QObject *)> &Holds, QString &Why) {
+  const QStringList Candidates = ModuleCandidates(QCoreApplication::applicationDirPath(), FileName);
+  QStringList Reasons;
   for (const QString &File : Candidates) {
     if (!QFileInfo::exists(File)) continue;
     // The loader object may go; the library and its instance stay loaded for
     // the rest of the process.
     QPluginLoader Loader(File);
     QObject *Instance = Loader.instance();
-    if (auto *Module = qobject_cast<TWebModule *>(Instance)) {
-      gModule = Module;
-      return gModule;
-    }
-    Why << (Instance ? File + QStringLiteral(": not the web viewer module") : Loader.errorString());
+    if (Instance && Holds(Instance)) return Instance;
+    Reasons << (Instance ? File + QStringLiteral(": not ") + What : Loader.errorString());
   }
-  if (Why.isEmpty())
-    Why << QStringLiteral("%1 is in none of %2").arg(WebModuleFileName(), Candidates.join(u' '));
-  qWarning("Cyclara: the web viewer module cannot be loaded: %s", qPrintable(Why.join(u' ')));
+  if (Reasons.isEmpty())
+    Reasons << QStringLiteral("%1 is in none of %2").arg(FileName, Candidates.join(u' '));
+  Why = Reasons.join(u' ');
+  return nullptr;
+}
+
+TWebModule *WebModule(QWidget *ReportTo) {
+  if (gModule) return gModule;
+  // What the engine reads when its library is loaded and its first view is
+  // made: the sandbox setting and the shared OpenGL contexts.
+  PrepareWebEngine();
+  QString Why;
+  QObject *Instance = LoadModuleInstance(
+      WebModuleFileName(), QStringLiteral("the web viewer module"),
+      [](QObject *Object) { return qobject_cast<TWebModule *>(Object) != nullptr; }, Why);
+  if (Instance) {
+    gModule = qobject_cast<TWebModule *>(Instance);
+    return gModule;
+  }
+  qWarning("Cyclara: the web viewer module cannot be loaded: %s", qPrintable(Why));
   QMessageBox::critical(ReportTo, QString(), QString::fromUtf8(BrowserFailedText), QMessageBox::Ok);
   return nullptr;
 }

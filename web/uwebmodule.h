@@ -79,6 +79,12 @@ QStringList WebModuleCandidates(const QString &ExecutableFolder);
 // The same folders for any module of the program's (the output module,
 // app/uoutputmodule.h, lies beside this one): FileName in each.
 QStringList ModuleCandidates(const QString &ExecutableFolder, const QString &FileName);
+// The instance of the first of the program's candidates for FileName whose
+// instance Holds accepts; the library and its instance stay loaded for the
+// rest of the process. Null when none does: then Why tells why, file by file
+// (What names the module there).
+QObject *LoadModuleInstance(const QString &FileName, const QString &What,
+                            const std::function<bool(QObject *)> &Holds, QString &Why);
 
 // The loaded module, loaded at the first call; null when it cannot be loaded
 // (then BrowserFailedText is shown, with ReportTo as the box's owner, and the
