@@ -44,6 +44,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 const char *const HomePageAddress = CYCLARA_HOMEPAGE;
 
@@ -173,10 +174,14 @@ void TFMain::ShowAndCompleteBuild(const std::function<void()> &BeforeBuild) {
   // client area (the frame lands 1, 20 pixels up and left of its place
   // under openbox) and would end a maximised window's maximised state; a
   // window smaller than the default size, which lies well above the
-  // minimum, is therefore built before it is shown, as a whole one.
-  if (FNormalPlace.Size.width() >= DefaultWidth && FNormalPlace.Size.height() >= DefaultHeight)
+  // minimum, is therefore built before it is shown, as a whole one. Shown
+  // first, the window's first picture is the chart with the menu, the status
+  // bar and the bottom bar's empty panel, and the bar's controls follow right
+  // after it (CompleteBottomBar; docs/startup.md).
+  if (FNormalPlace.Size.width() >= DefaultWidth && FNormalPlace.Size.height() >= DefaultHeight) {
     show();
-  else
+    FBarPending = true;
+  } else
     FPlaceRead = false; // read again with the minimum, as a whole window reads it
   if (BeforeBuild) BeforeBuild();
   CompleteBuild();
@@ -261,21 +266,29 @@ void TFMain::BuildControls() {
   CustBut = button("CustBut", "C&ustomize");
   CustBut->setFont(ShellFont(11, true));
 
+  // The labels take the size of their texts, which needs their font's
+  // engine: CompleteBottomBar.
+  int right = 0;
   for (const TPlace &place : BottomBar) {
     auto *w = Panel1->findChild<QWidget *>(place.Name, Qt::FindDirectChildrenOnly);
     Q_ASSERT(w);
-    if (place.W > 0)
+    if (place.W > 0) {
       w->setGeometry(place.X, place.Y, place.W, place.H);
-    else {
-      w->adjustSize();
+      right = std::max(right, place.X + place.W);
+    } else
       w->move(place.X, place.Y);
-    }
   }
   // The window is never narrower than the bottom bar's controls with the
   // bar's frame, nor lower than a chart of ChartMinimumHeight pixels with
-  // the bar, the menu and the status bar.
-  Panel1->setMinimumWidth(Panel1->childrenRect().right() + 1 + Panel1->frameWidth());
+  // the bar, the menu and the status bar. Until the labels have their size,
+  // the controls of a fixed size give the width.
+  Panel1->setMinimumWidth(right + Panel1->frameWidth());
   Panel2->setMinimumHeight(ChartMinimumHeight + 2 * Panel2->frameWidth());
+  if (FBarPending)
+    for (QWidget *w : Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      w->hide();
+  else
+    CompleteBottomBar();
 
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
   connect(DateBorn, &TDateField::DateAccepted, this, &TFMain::DateBornAcceptDate);
@@ -296,6 +309,18 @@ void TFMain::BuildControls() {
   auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::WindowShortcut);
   connect(help, &QShortcut::activated, this, &TFMain::HelpRequested);
+}
+
+void TFMain::CompleteBottomBar() {
+  for (const TPlace &place : BottomBar)
+    if (place.W <= 0)
+      Panel1->findChild<QWidget *>(place.Name, Qt::FindDirectChildrenOnly)->adjustSize();
+  if (FBarPending) {
+    FBarPending = false;
+    for (QWidget *w : Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      w->show();
+  }
+  Panel1->setMinimumWidth(Panel1->childrenRect().right() + 1 + Panel1->frameWidth());
 }
 
 void TFMain::BuildMenus() {
@@ -391,9 +416,13 @@ bool TFMain::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == Panel2 && Event->type() == QEvent::Paint) {
     // The first picture is being painted.
     Panel2->removeEventFilter(this);
-    // The window manager has framed the window by now: the frame too goes
-    // onto the screen.
-    QTimer::singleShot(0, this, &TFMain::KeepFrameOnScreen);
+    // The bottom bar's controls come right after the chart, with the
+    // window's minimum size that their labels settle; the window manager has
+    // framed the window by now: the frame too goes onto the screen.
+    QTimer::singleShot(0, this, [this] {
+      if (FBarPending) CompleteBottomBar();
+      KeepFrameOnScreen();
+    });
   }
   return QMainWindow::eventFilter(Watched, Event);
 }

@@ -65,12 +65,14 @@ public:
   // the window is shown; a window built whole is left as it is.
   void CompleteBuild();
   // The program's start, for a TMainBuild::PlaceFirst window: shows it and
-  // builds the rest right after, before it is first painted. A window whose
-  // stored size is below the default one (640 x 480) is built first and
-  // then shown, so that its minimum size holds before it is mapped.
-  // BeforeBuild runs right before the controls are built, after the window
-  // is shown where it is shown first (the program waits there for its
-  // fonts' set-up).
+  // builds the rest right after, before it is first painted; the bottom
+  // bar's controls are shown once the chart's first picture is painted,
+  // right after it (its labels sized then, and the window's minimum width
+  // with them). A window whose stored size is below the default one (640 x
+  // 480) is built first and then shown, so that its minimum size holds
+  // before it is mapped. BeforeBuild runs right before the controls are
+  // built, after the window is shown where it is shown first (the program
+  // waits there for its fonts' set-up).
   void ShowAndCompleteBuild(const std::function<void()> &BeforeBuild = {});
 
   // Reads the two date fields and the period and recalculates the chart.
@@ -168,6 +170,10 @@ protected:
 
 private:
   void BuildControls();
+  // Gives the bottom bar's labels the size of their texts and the window its
+  // minimum width by them; shows the bar's controls where they wait for the
+  // window's first picture (FBarPending).
+  void CompleteBottomBar();
   void BuildMenus();
   void MakeMenuIcons();
   void FormCreate();
@@ -198,6 +204,9 @@ private:
   std::shared_ptr<QPrinter> FPrinter;
   QFileDialog *sd1 = nullptr;
   bool FMenuIconsMade = false;
+  // The bottom bar's controls are made but hidden until the chart's first
+  // picture is painted.
+  bool FBarPending = false;
   bool FPlaceRead = false;
   bool FBuilt = false;
   TWindowPlace FNormalPlace;

@@ -157,6 +157,42 @@ TEST_F(MainWindow, EveryControlOfTheBottomBarAtItsPlace) {
   EXPECT_TRUE(w->Period->isReadOnly());
 }
 
+// The program's start: the first picture is the chart, and the bottom bar's
+// controls follow it, each at its place and size, with the window's minimum
+// size that a window built whole has.
+TEST_F(MainWindow, ShownFirstTheChartIsPaintedBeforeTheBottomBarsControls) {
+  const QSize wholeMinimum = Create()->minimumSize();
+  TFMain w(nullptr, nullptr, TMainBuild::PlaceFirst);
+  struct TFirstPaint : QObject {
+    TFMain *Window;
+    int Paints = 0;
+    int ControlsShownThen = -1;
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+      if (Event->type() == QEvent::Paint && Watched->objectName() == "Panel2" && Paints++ == 0) {
+        ControlsShownThen = 0;
+        for (QWidget *c : Window->Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+          ControlsShownThen += c->isVisible();
+      }
+      return false;
+    }
+  } firstPaint;
+  firstPaint.Window = &w;
+  qApp->installEventFilter(&firstPaint);
+  w.ShowAndCompleteBuild();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return firstPaint.Paints > 0 && w.CustBut->isVisible(); }, 5000));
+  EXPECT_GT(firstPaint.Paints, 0);
+  EXPECT_EQ(firstPaint.ControlsShownThen, 0);
+  for (QWidget *c : w.Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+    if (qobject_cast<QLabel *>(c)) {
+      EXPECT_EQ(c->size(), c->sizeHint());
+    }
+  }
+  EXPECT_EQ(w.minimumSize(), wholeMinimum);
+  qApp->removeEventFilter(&firstPaint);
+}
+
 TEST_F(MainWindow, MenusWithEveryItemAndTheTwoHiddenOnes) {
   auto w = Create();
   auto texts = [](QMenu *m) {
