@@ -10,7 +10,6 @@
 #include "app/ureportcmd.h"
 #include "desktop/uappicon.h"
 #include "maintenance/umaintenance.h"
-#include "platform/tcanvas.h"
 #include "platform/ufontsetup.h"
 #include "platform/ushell.h"
 #include "platform/usingleinstance.h"
@@ -82,20 +81,13 @@ int main(int argc, char **argv) {
   // whose set-up would otherwise come before the window is on the screen
   // (docs/startup.md).
   TFMain window(nullptr, nullptr, TMainBuild::PlaceFirst);
-  // Once the window is shown, Qt's part of the fonts' set-up runs beside the
-  // building of the controls, which wait for fontconfig's part only; started
-  // before, it would slow the mapping down (docs/startup.md). The families
-  // of the first picture: the windows' font, the desktop's (a date field
-  // lays its empty text out in it once as it is made) and the chart's
-  // labels'.
-  window.ShowAndCompleteBuild([&fontSetUp] {
-    fontSetUp.Continue([] {
-      TFont labels;
-      labels.SetName(QStringLiteral("Arial"));
-      return QList<QFont>{ShellFont(), QFont(), labels.QtFont()};
-    });
-    fontSetUp.WaitForFontconfig();
-  });
+  // Qt's part of the fonts' set-up, its list of the fonts, runs beside the
+  // showing of the window, and the building of the controls waits for
+  // fontconfig's part only. The thread measures no text: a face it loads
+  // serves only itself, and the main thread, which finds the families'
+  // stand-ins itself, would wait for its lock meanwhile (docs/startup.md).
+  fontSetUp.Continue([] { return QList<QFont>{}; });
+  window.ShowAndCompleteBuild([&fontSetUp] { fontSetUp.WaitForFontconfig(); });
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
                    &TFMain::ShowAndRaise);
   return app.exec();

@@ -9,8 +9,8 @@
 // (docs/startup.md), and none of it needs a window. So it runs on a thread
 // of its own, on another processor where there is one: fontconfig's part
 // from the program's first line, beside the making of the application
-// object and the mapping of the window; Qt's part when the program goes on
-// with it (Cyclara: once its window is shown), beside the controls. Qt
+// object; Qt's part when the program goes on with it (Cyclara: its list of
+// the fonts alone, beside the showing of the window). Qt
 // keeps its font database and the stand-ins it found for every thread,
 // behind a lock of its own; the faces the thread loads to measure its texts
 // stay with the thread and go with it.
