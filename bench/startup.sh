@@ -14,9 +14,15 @@
 # when set, pins the timer and the programs it starts to those processors
 # (taskset -c).
 set -euo pipefail
+# A BUILD_DIR given is taken from where the script is called; the default is
+# the checkout's build folder.
+dir=
+if [ $# -gt 0 ]; then
+  dir=$(realpath -m -- "$1")
+  shift
+fi
 cd "$(dirname "$0")/.."
-dir=${1:-build}
-shift || true
+dir=${dir:-build}
 
 if [ ! -f "$dir/build.ninja" ]; then
   bash scripts/build.sh "$dir" >/dev/null
