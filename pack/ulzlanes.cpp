@@ -163,20 +163,36 @@ inline void FlagRuns(uint16_t *Slots, size_t j, uint64_t e, int Count) {
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define CYCLARA_AVX2_PREPARE 1
-// Bit t: byte t equals byte t + 1.
-[[gnu::target("avx2")]] inline uint32_t EqualNext32(const uint8_t *s) {
-  return uint32_t(_mm256_movemask_epi8(
-      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)))));
+// Byte t is all ones where byte t of s equals byte t + 1.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i EqualNext32(const uint8_t *s) {
+  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1)));
+}
+
+// Bit q: the eight compares of 8-byte quarter q of Equal are all true (nine
+// equal bytes in a row).
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned FullQuarters(__m256i Equal) {
+  return unsigned(
+      _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(Equal, _mm256_set1_epi8(-1)))));
 }
 
 // The run flags of the 32 positions from j, where Next holds EqualNext32 of
-// s + j; it then holds that of s + j + 32 (33 bytes from there are read).
+// s + j and NextFull its FullQuarters; they then hold those of s + j + 32 (33
+// bytes from there are read). A run of 16 from j + u sets bits u..u + 14 of
+// the compares from j, which hold a whole aligned byte: a full quarter of
+// this stretch or the first of the next. Text seldom has one, so the bits
+// are only looked at where there is.
 [[gnu::target("avx2"), gnu::always_inline]] inline void
-RunFlags32(const uint8_t *s, uint16_t *Slots, size_t j, uint32_t &Next) {
-  const uint32_t here = Next;
+RunFlags32(const uint8_t *s, uint16_t *Slots, size_t j, __m256i &Next, unsigned &NextFull) {
+  const __m256i here = Next;
+  const unsigned hereFull = NextFull;
   Next = EqualNext32(s + j + 32);
-  FlagRuns(Slots, j, here | uint64_t(Next) << 32, 32);
+  NextFull = FullQuarters(Next);
+  if ((hereFull | NextFull) != 0) [[unlikely]]
+    FlagRuns(Slots, j,
+             uint32_t(_mm256_movemask_epi8(here)) | uint64_t(uint32_t(_mm256_movemask_epi8(Next)))
+                                                        << 32,
+             32);
 }
 
 // The slots of the 16 positions from s (see Slots8): a byte shuffle puts b0
@@ -211,7 +227,8 @@ template <bool Crc>
   // one step's bits is the lower half of the next one's. The flags of a
   // stretch are set right after its slots, while its bytes are still at
   // hand (n >= 65: see Prepare).
-  uint32_t next = EqualNext32(s);
+  __m256i next = EqualNext32(s);
+  unsigned nextFull = FullQuarters(next);
   size_t i = 0;
   if constexpr (Crc) {
     // The 16-bit state c after the first w bytes is A * x^16 mod P for the
@@ -229,7 +246,7 @@ template <bool Crc>
       Slots16(s + i + 16, Slots + i + 16);
       a = _mm_xor_si128(CrcFoldBy(a, k256), CrcPiece(s + i + 32));
       b = _mm_xor_si128(CrcFoldBy(b, k256), CrcPiece(s + i + 48));
-      RunFlags32(s, Slots, i, next);
+      RunFlags32(s, Slots, i, next, nextFull);
     }
     a = _mm_xor_si128(CrcFoldBy(a, k128), b);
     const size_t w = i + 32;
@@ -239,7 +256,7 @@ template <bool Crc>
     for (; i + 66 <= n; i += 32) {
       Slots16(s + i, Slots + i);
       Slots16(s + i + 16, Slots + i + 16);
-      RunFlags32(s, Slots, i, next);
+      RunFlags32(s, Slots, i, next, nextFull);
     }
   }
   size_t j = i;
@@ -247,7 +264,7 @@ template <bool Crc>
     Slots16(s + i, Slots + i);
   SlotsDone = i;
   for (; j + 65 <= n; j += 32)
-    RunFlags32(s, Slots, j, next);
+    RunFlags32(s, Slots, j, next, nextFull);
   RunsDone = j;
 }
 
