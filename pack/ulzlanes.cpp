@@ -49,6 +49,8 @@ struct TStep {
   uint8_t AdvanceOut[32]; // by the bytes the item takes in (m, or 1 for a literal)
   size_t LengthCode[32];  // m - 3 in the copy item's second byte (little-endian),
                           // a whole word, so that it is added straight from memory
+  // Words read by the conditional moves of three and four lanes.
+  size_t Zero, One;
 };
 constexpr TStep StepTable = [] {
   TStep t{};
@@ -56,6 +58,8 @@ constexpr TStep StepTable = [] {
     t.AdvanceOut[m] = uint8_t(m >= MinMatch ? 2 : 1);
     t.LengthCode[m] = m >= MinMatch ? CopyWordLe(0, size_t(m)) : 0;
   }
+  t.Zero = 0;
+  t.One = 1;
   return t;
 }();
 
@@ -356,31 +360,46 @@ inline void ChooseCopy(size_t Bits, size_t Bar, size_t Length, size_t Copy, size
   }
 #endif
 }
-// The item at Out: where m >= 3 (a match) the copy word Copy and Advance
-// becomes m, else the literal Word, chosen by conditional moves on one
-// comparison (the compiler would branch, and the branch is right only about
-// half the time); the low 16 bits of the choice are stored (a literal's
-// second byte is overwritten by what follows), and Out moves on by the
-// item's bytes, 2 for a copy and 1 for a literal, from the same comparison's
-// carry (Out + 2 - carry).
-// The way of three and four lanes, where the processor is busy with the
-// lanes' instructions.
-inline void PutItem(size_t m, size_t Copy, size_t Word, size_t &Advance, uint8_t *&Out) {
+// M becomes 0 where Distance is too far (or the entry empty): a
+// conditional move from Zero, a word in memory that holds 0.
+inline void ZeroIfFar(size_t Distance, const size_t &Zero, size_t &M) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-  asm("cmpq $3, %[m]\n\tcmovaeq %[c], %[w]\n\tcmovaeq %[m], %[a]\n\tmovw %w[w], %[at]\n\t"
-      "sbbq $-2, %[o]"
-      : [w] "+r"(Word), [a] "+r"(Advance), [o] "+r"(Out),
-        [at] "=m"(*reinterpret_cast<uint8_t(*)[2]>(Out))
-      : [m] "r"(m), [c] "r"(Copy)
+  asm("cmpq %[far], %[d]\n\tcmovaeq %[zero], %[m]"
+      : [m] "+r"(M)
+      : [d] "r"(Distance), [far] "i"(MaxDistance + 1), [zero] "m"(Zero)
       : "cc");
 #else
-  if (m >= 3) {
+  if (Distance > size_t(MaxDistance)) M = Zero;
+#endif
+}
+
+// The item at Out: where m >= 3 (a match) the copy word Copy, else the
+// literal Word, chosen by conditional moves on one comparison (the compiler
+// would branch, and the branch is right only about half the time); m
+// becomes the bytes the item takes in (1 for a literal, from One, a word in
+// memory that holds 1); the low 16 bits of the choice are stored (a
+// literal's second byte is overwritten by what follows), and Out moves on by
+// the item's bytes, 2 for a copy and 1 for a literal, from the same
+// comparison's carry (Out + 2 - carry).
+// The way of three and four lanes, where the processor is busy with the
+// lanes' instructions.
+inline void PutItem(size_t &M, size_t Copy, size_t Word, const size_t &One, uint8_t *&Out) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  asm("cmpq $3, %[m]\n\tcmovaeq %[c], %[w]\n\tcmovbq %[one], %[m]\n\tmovw %w[w], %[at]\n\t"
+      "sbbq $-2, %[o]"
+      : [w] "+r"(Word), [m] "+r"(M), [o] "+r"(Out),
+        [at] "=m"(*reinterpret_cast<uint8_t(*)[2]>(Out))
+      : [c] "r"(Copy), [one] "m"(One)
+      : "cc");
+#else
+  const bool copy = M >= 3;
+  if (copy)
     Word = Copy;
-    Advance = m;
-  }
+  else
+    M = One;
   const uint16_t bytes = uint16_t(Word);
   std::memcpy(Out, &bytes, 2);
-  Out += m >= 3 ? 2 : 1;
+  Out += copy ? 2 : 1;
 #endif
 }
 
@@ -476,6 +495,10 @@ template <bool Wide, int... K>
   uint8_t *out[N]; // where the next item goes
   ((p[K] = lanes[K].P, out[K] = arena[K].Out + lanes[K].W.Out), ...);
   alignas(16) uint8_t kind[N][16];
+  // Item j of a group is item i = 15 - j of the loop below, which runs while
+  // i >= low; a run that takes a lane past its fast positions ends the group
+  // early (stop: also after its last item).
+  ptrdiff_t low = 0;
   bool stop = false;
   const uint8_t *ahead = arena[0].Ahead, *const aheadEnd = arena[0].AheadEnd;
   unsigned literalBefore = 0; // bit k: lane k's last group held literals alone
@@ -489,40 +512,33 @@ template <bool Wide, int... K>
   if constexpr (ByWords) ((slotAt[K] = arena[K].Slots[p[K]]), ...);
   // Item j of lane k's group.
   // (The lane as a type, so that k is a constant expression.)
-  auto item = [&](auto Lane, const int j) CYCLARA_INLINE {
+  auto item = [&](auto Lane, const ptrdiff_t i) CYCLARA_INLINE {
     constexpr int k = decltype(Lane)::value;
     TArena &a = arena[k];
     const uint8_t *s = a.Src;
     const size_t pk = p[k], pb = pk + Bias;
-    const unsigned slot = ByWords ? slotAt[k] : a.Slots[pk];
-    uint16_t *const t = &a.Table[slot];
-    const size_t v = *t;
-    *t = uint16_t(pb);
-    const size_t dist = pb - v;
-    // An empty or too distant entry compares bytes that do not count: the
-    // mask below then clears the result.
-    const size_t q = v & (Bias - 1);
-    unsigned eq = 0;
-    if constexpr (!ByWords && Wide)
-      eq = Equal32(s + pk, s + q);
-    else if constexpr (!ByWords)
-      eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(s + q)))) |
-           unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(s + q + 2))))
-               << 2;
+    const size_t slot = ByWords ? slotAt[k] : a.Slots[pk];
+    // A run is taken before the table is looked at: its slot holds the run
+    // flag (not a slot), and a run position enters nothing in the table.
     if (slot & RunFlag) [[unlikely]] {
       const size_t r = RunLength(s, pk, lanes[k].N, MinRun);
       out[k] += PutRun(out[k], r, s[pk]);
       p[k] += r;
-      kind[k][15 - j] = MinRun;
+      kind[k][i] = MinRun;
       // A run moves p by up to 4095, so the group's other items may no longer
       // stay inside the fast positions: the rest of the group then goes the
-      // careful way.
-      const bool past = p[k] > lanes[k].FastP;
-      stop |= past;
-      if constexpr (ByWords)
-        if (!past) slotAt[k] = a.Slots[p[k]];
+      // careful way (after this item of every lane).
+      if (p[k] > lanes[k].FastP) {
+        low = i;
+        stop = true;
+      } else if constexpr (ByWords)
+        slotAt[k] = a.Slots[p[k]];
       return;
     }
+    uint16_t *const t = &a.Table[slot];
+    const size_t v = *t;
+    *t = uint16_t(pb);
+    const size_t dist = pb - v;
     if constexpr (ByWords) {
       // The processor waits here on each item's way from p to the next
       // item's p: the slot, the table entry, the candidate's bytes, the
@@ -534,7 +550,7 @@ template <bool Wide, int... K>
       // 1 for a literal), with the addition inside the load. The kind and
       // the output's advance come from that advance too.
       const uint64_t x0 = Load64(s + pk) ^ Load64Biased(s, v);
-      const size_t bits = x0 ? LowestBit(x0) : 8 * MatchLength18(s + pk, s + q);
+      const size_t bits = x0 ? LowestBit(x0) : 8 * MatchLength18(s + pk, s + (v - Bias));
       const size_t m = bits >> 3;
       const size_t code = RotateDistance(dist) + a.Step.LengthCode[m];
       const size_t bar = size_t(dist > MaxDistance) << 8 | 8 * MinMatch;
@@ -545,32 +561,41 @@ template <bool Wide, int... K>
       std::memcpy(out[k], &bytes, 2);
       out[k] += a.Step.AdvanceOut[advance];
       p[k] = pk + advance;
-      kind[k][15 - j] = uint8_t(advance);
+      kind[k][i] = uint8_t(advance);
       return;
     }
-    const unsigned valid = dist <= MaxDistance ? (1u << MaxMatch) - 1 : 0u;
+    // An entry holds a position + Bias (an empty one too, see EmptyBack), so
+    // the candidate's address is taken with -Bias inside the loads. An empty
+    // or too distant entry compares bytes that do not count: m is then
+    // cleared.
+    const uint8_t *const q = s + (v - Bias);
+    unsigned eq;
+    if constexpr (Wide)
+      eq = Equal32(s + pk, q);
+    else
+      eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(q)))) |
+           unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(q + 2)))) << 2;
     // Equal leading bytes: bits 0..17 of eq say which match, so the
     // complement has a set bit by bit 18 at the latest.
-    const size_t m = LowestBit(~uint64_t(eq & valid));
+    size_t m = LowestBit(~uint64_t(eq & ((1u << MaxMatch) - 1)));
+    ZeroIfFar(dist, a.Step.Zero, m);
     // The copy item's two bytes (distance high first, then its low four bits
     // and m - 3) as one little-endian word, or the literal (its second byte
     // is overwritten by what follows).
     const size_t code = RotateDistance(dist) + a.Step.LengthCode[m];
-    size_t advance = 1;
-    PutItem(m, code, s[pk], advance, out[k]);
-    p[k] = pk + advance;
-    kind[k][15 - j] = uint8_t(m);
+    PutItem(m, code, s[pk], a.Step.One, out[k]);
+    p[k] = pk + m;
+    kind[k][i] = uint8_t(m);
   };
   for (;;) {
     if (!(((p[K] <= lanes[K].FastP) & (out[K] <= arena[K].Out + lanes[K].FastOut)) & ...)) break;
-    for (int j = 0; j < 16; ++j) {
-      (item(std::integral_constant<int, K>(), j), ...);
-      if (stop) [[unlikely]] {
-        // Every lane has done items 0..j of its group.
-        const int done = j + 1;
-        ((lanes[K].W.Ctrl = FreshGroup << done | ControlOf(kind[K]) >> (GroupItems - done)), ...);
-        goto leave;
-      }
+    for (ptrdiff_t i = GroupItems - 1; i >= low; --i)
+      (item(std::integral_constant<int, K>(), i), ...);
+    if (stop) [[unlikely]] {
+      // Every lane has done items 0..15 - low of its group.
+      const int done = int(GroupItems - low);
+      ((lanes[K].W.Ctrl = FreshGroup << done | ControlOf(kind[K]) >> (GroupItems - done)), ...);
+      goto leave;
     }
     // Every lane's group is full, and another item follows in each (p < n
     // and out <= n hold): store the control words and open the next groups.
