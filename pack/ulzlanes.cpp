@@ -456,19 +456,22 @@ inline size_t MatchLength18(const uint8_t *a, const uint8_t *b) {
   return (128 + LowestBit(x2)) >> 3;
 }
 
-// Bit t: byte t of a equals byte t of b (t < 32), by one 32-byte compare.
+// Bit t: byte t of a equals byte t of b (t < 32), by one 32-byte compare;
+// First gets a's first bytes (its low byte a[0]) from the same load, moved
+// from the vector register, so that the literal takes no load of its own.
 // For the loop compiled for AVX2 only (FastGroupsAvx2); written out, as the
 // loop's items are lambdas, which are compiled for the baseline even there.
-inline unsigned Equal32(const uint8_t *a, const uint8_t *b) {
+inline unsigned Equal32(const uint8_t *a, const uint8_t *b, size_t &First) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
   unsigned r;
-  __m128i t;
-  asm("vmovdqu %2, %t1\n\tvpcmpeqb %3, %t1, %t1\n\tvpmovmskb %t1, %0"
-      : "=r"(r), "=&x"(t)
+  __m128i t, e;
+  asm("vmovdqu %4, %t1\n\tvpcmpeqb %5, %t1, %t2\n\tvpmovmskb %t2, %0\n\tvmovd %1, %k3"
+      : "=r"(r), "=&x"(t), "=&x"(e), "=r"(First)
       : "m"(*reinterpret_cast<const uint8_t(*)[32]>(a)),
         "m"(*reinterpret_cast<const uint8_t(*)[32]>(b)));
   return r;
 #else
+  First = a[0];
   return 0;
 #endif
 }
@@ -570,11 +573,14 @@ template <bool Wide, int... K>
     // cleared.
     const uint8_t *const q = s + (v - Bias);
     unsigned eq;
-    if constexpr (Wide)
-      eq = Equal32(s + pk, q);
-    else
+    size_t literal; // the byte at p in its low byte
+    if constexpr (Wide) {
+      eq = Equal32(s + pk, q, literal);
+    } else {
+      literal = s[pk];
       eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk), Load128(q)))) |
            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(s + pk + 2), Load128(q + 2)))) << 2;
+    }
     // Equal leading bytes: bits 0..17 of eq say which match, so the
     // complement has a set bit by bit 18 at the latest.
     size_t m = LowestBit(~uint64_t(eq & ((1u << MaxMatch) - 1)));
@@ -583,7 +589,7 @@ template <bool Wide, int... K>
     // and m - 3) as one little-endian word, or the literal (its second byte
     // is overwritten by what follows).
     const size_t code = RotateDistance(dist) + a.Step.LengthCode[m];
-    PutItem(m, code, s[pk], a.Step.One, out[k]);
+    PutItem(m, code, literal, a.Step.One, out[k]);
     p[k] = pk + m;
     kind[k][i] = uint8_t(m);
   };
