@@ -387,8 +387,7 @@ inline void PutItem(size_t &M, size_t Copy, size_t Word, const size_t &One, uint
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
   asm("cmpq $3, %[m]\n\tcmovaeq %[c], %[w]\n\tcmovbq %[one], %[m]\n\tmovw %w[w], %[at]\n\t"
       "sbbq $-2, %[o]"
-      : [w] "+r"(Word), [m] "+r"(M), [o] "+r"(Out),
-        [at] "=m"(*reinterpret_cast<uint8_t(*)[2]>(Out))
+      : [w] "+r"(Word), [m] "+r"(M), [o] "+r"(Out), [at] "=m"(*reinterpret_cast<uint8_t(*)[2]>(Out))
       : [c] "r"(Copy), [one] "m"(One)
       : "cc");
 #else
@@ -504,7 +503,11 @@ template <bool Wide, int... K>
   ptrdiff_t low = 0;
   bool stop = false;
   const uint8_t *ahead = arena[0].Ahead, *const aheadEnd = arena[0].AheadEnd;
-  unsigned literalBefore = 0; // bit k: lane k's last group held literals alone
+  // Each lane's last control word (not 0 at first: no group of literals
+  // alone before), and where its open group's control word goes.
+  unsigned lastCtrl[N];
+  uint8_t *ctrlAt[N];
+  ((lastCtrl[K] = 1, ctrlAt[K] = arena[K].Out + lanes[K].W.CtrlPos), ...);
   // With one or two lanes the processor waits on each item's chain of loads
   // and compares, and the match length is found the shorter way; with more,
   // it is busy with the items of the others, and the way of fewer
@@ -606,17 +609,18 @@ template <bool Wide, int... K>
     // Every lane's group is full, and another item follows in each (p < n
     // and out <= n hold): store the control words and open the next groups.
     // A lane whose group held literals alone goes on the branching way.
-    bool literals = false;
+    // (Ctrl stays FreshGroup, as it was when the groups began.)
+    unsigned literals = 0; // bit k: lane k goes on the branching way
     (
         [&](const int k) CYCLARA_INLINE {
           const unsigned ctrl = ControlOf(kind[k]);
-          Put16(arena[k].Out + lanes[k].W.CtrlPos, ctrl);
-          lanes[k].W.CtrlPos = size_t(out[k] - arena[k].Out);
+          Put16(ctrlAt[k], ctrl);
+          ctrlAt[k] = out[k];
           out[k] += 2;
-          lanes[k].W.Ctrl = FreshGroup;
           // Two such groups in a row: pictures, not a word of text.
-          if (ctrl == 0 && (literalBefore >> k & 1)) literals = lanes[k].Literals = true;
-          literalBefore = (literalBefore & ~(1u << k)) | unsigned(ctrl == 0) << k;
+          if ((ctrl | lastCtrl[k]) == 0) [[unlikely]]
+            literals |= 1u << k;
+          lastCtrl[k] = ctrl;
         }(K),
         ...);
     if (ahead < aheadEnd) {
@@ -624,11 +628,15 @@ template <bool Wide, int... K>
         _mm_prefetch(reinterpret_cast<const char *>(ahead + 64 * i), _MM_HINT_T1);
       ahead += 64 * AheadLines;
     }
-    if (literals) [[unlikely]]
+    if (literals) [[unlikely]] {
+      ((lanes[K].Literals |= (literals >> K & 1) != 0), ...);
       break;
+    }
   }
 leave:
-  ((lanes[K].P = p[K], lanes[K].W.Out = size_t(out[K] - arena[K].Out)), ...);
+  ((lanes[K].P = p[K], lanes[K].W.Out = size_t(out[K] - arena[K].Out),
+    lanes[K].W.CtrlPos = size_t(ctrlAt[K] - arena[K].Out)),
+   ...);
   arena[0].Ahead = ahead;
 }
 
