@@ -101,6 +101,9 @@ struct TLaneEncoder::TLane {
   // that far on).
   uint16_t Empty = 0;
   int EmptyTaken = -1;
+  // Past FastP, the last groups of the block go one lane at a time while p
+  // <= TailP, every item checked (see FastTail).
+  size_t TailP = 0;
 };
 
 namespace {
@@ -291,6 +294,7 @@ void Prepare(TLane &l, uint32_t *Crc) {
   }
   l.FastP = FastLast(n) - 16 * MaxMatch; // 16 items move p by at most 288
   l.FastOut = n - 2 - 16 * 4;            // and out by at most 64
+  l.TailP = FastLast(n) - MaxMatch;      // one item moves p by at most 18
   size_t i = 0, j = 0;
 #ifdef CYCLARA_AVX2_PREPARE
   if (Crc && HasAvx2Clmul) {
@@ -486,8 +490,13 @@ inline unsigned ControlOf(const uint8_t *Kind) {
 // room for one. Returns at a group's end, or inside a group after a run took
 // a lane past its fast positions (Ctrl then holds that group's bits). The
 // lanes are unrolled (K...), so that each lane's state stays in registers.
-template <bool Wide, int... K>
+// With Tail (one lane only), the groups go while p <= TailP instead of
+// FastP, and every item that takes p past TailP ends its group.
+template <bool Wide, bool Tail, int... K>
 [[gnu::always_inline]] inline void Groups(TArena *arena, TLane *lanes) {
+  static_assert(!Tail || sizeof...(K) == 1);
+  // The last position where a lane's group (or, with Tail, item) may start.
+  auto last = [&](const int k) CYCLARA_INLINE { return Tail ? lanes[k].TailP : lanes[k].FastP; };
   constexpr int N = TLaneEncoder::MaxLanes;
   // K are the lanes that take part (lane k works in arena k). Only p and out
   // of each are worked on in every item, and the arenas are reached from one
@@ -534,7 +543,7 @@ template <bool Wide, int... K>
       // A run moves p by up to 4095, so the group's other items may no longer
       // stay inside the fast positions: the rest of the group then goes the
       // careful way (after this item of every lane).
-      if (p[k] > lanes[k].FastP) {
+      if (p[k] > last(k)) {
         low = i;
         stop = true;
       } else if constexpr (ByWords)
@@ -568,6 +577,11 @@ template <bool Wide, int... K>
       out[k] += a.Step.AdvanceOut[advance];
       p[k] = pk + advance;
       kind[k][i] = uint8_t(advance);
+      if constexpr (Tail)
+        if (p[k] > lanes[k].TailP) [[unlikely]] {
+          low = i;
+          stop = true;
+        }
       return;
     }
     // An entry holds a position + Bias (an empty one too, see EmptyBack), so
@@ -597,7 +611,7 @@ template <bool Wide, int... K>
     kind[k][i] = uint8_t(m);
   };
   for (;;) {
-    if (!(((p[K] <= lanes[K].FastP) & (out[K] <= arena[K].Out + lanes[K].FastOut)) & ...)) break;
+    if (!(((p[K] <= last(K)) & (out[K] <= arena[K].Out + lanes[K].FastOut)) & ...)) break;
     for (ptrdiff_t i = GroupItems - 1; i >= low; --i)
       (item(std::integral_constant<int, K>(), i), ...);
     if (stop) [[unlikely]] {
@@ -641,7 +655,12 @@ leave:
 }
 
 template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lanes) {
-  Groups<false, K...>(arena, lanes);
+  Groups<false, false, K...>(arena, lanes);
+}
+
+// The groups of lane K past its fast positions (see TailP).
+template <int K> [[gnu::noinline]] void FastTail(TArena *arena, TLane *lanes) {
+  Groups<false, true, K>(arena, lanes);
 }
 
 #ifdef CYCLARA_AVX2_PREPARE
@@ -650,7 +669,13 @@ template <int... K> [[gnu::noinline]] void FastGroups(TArena *arena, TLane *lane
 // for the match length of three and four lanes.
 template <int... K>
 [[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] void FastGroupsAvx2(TArena *arena, TLane *lanes) {
-  Groups<true, K...>(arena, lanes);
+  Groups<true, false, K...>(arena, lanes);
+  _mm256_zeroupper();
+}
+
+template <int K>
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] void FastTailAvx2(TArena *arena, TLane *lanes) {
+  Groups<true, true, K>(arena, lanes);
   _mm256_zeroupper();
 }
 #endif
@@ -687,6 +712,10 @@ template <bool Wide, size_t... M> constexpr auto FastGroupsByMask(std::index_seq
 
 bool CanGoFast(const TLane &l) {
   return l.W.Ctrl == FreshGroup && l.P <= l.FastP && l.W.Out <= l.FastOut;
+}
+
+bool CanGoTail(const TLane &l) {
+  return l.N >= MinFastBlock && l.W.Ctrl == FreshGroup && l.P <= l.TailP && l.W.Out <= l.FastOut;
 }
 
 // A copy or run at most this often in a group keeps a lane on the branching
@@ -858,6 +887,23 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[], 
       fastGroups[mask - 1](FArena.get(), lanes);
     for (int k = 0; k < Count; ++k)
       if (mask >> k & 1) CompleteGroup(lanes[k]);
+  }
+  // The lanes' last groups, one lane at a time, every item checked, and
+  // the last items the careful way.
+  for (int k = 0; k < Count; ++k) {
+    TLane &l = lanes[k];
+    while (CanGoTail(l)) {
+      static constexpr TFastGroups tails[] = {FastTail<0>, FastTail<1>, FastTail<2>, FastTail<3>};
+#ifdef CYCLARA_AVX2_PREPARE
+      static constexpr TFastGroups tailsAvx2[] = {FastTailAvx2<0>, FastTailAvx2<1>, FastTailAvx2<2>,
+                                                  FastTailAvx2<3>};
+      if (HasAvx2Bmi) {
+        tailsAvx2[k](FArena.get(), lanes);
+      } else
+#endif
+        tails[k](FArena.get(), lanes);
+      CompleteGroup(l);
+    }
   }
 #endif
   for (int k = 0; k < Count; ++k)
