@@ -496,7 +496,7 @@ template <bool Wide, bool Tail, int... K>
 [[gnu::always_inline]] inline void Groups(TArena *arena, TLane *lanes) {
   static_assert(!Tail || sizeof...(K) == 1);
   // The last position where a lane's group (or, with Tail, item) may start.
-  auto last = [&](const int k) CYCLARA_INLINE { return Tail ? lanes[k].TailP : lanes[k].FastP; };
+  constexpr size_t TLane::*Last = Tail ? &TLane::TailP : &TLane::FastP;
   constexpr int N = TLaneEncoder::MaxLanes;
   // K are the lanes that take part (lane k works in arena k). Only p and out
   // of each are worked on in every item, and the arenas are reached from one
@@ -543,7 +543,7 @@ template <bool Wide, bool Tail, int... K>
       // A run moves p by up to 4095, so the group's other items may no longer
       // stay inside the fast positions: the rest of the group then goes the
       // careful way (after this item of every lane).
-      if (p[k] > last(k)) {
+      if (p[k] > lanes[k].*Last) {
         low = i;
         stop = true;
       } else if constexpr (ByWords)
@@ -611,7 +611,7 @@ template <bool Wide, bool Tail, int... K>
     kind[k][i] = uint8_t(m);
   };
   for (;;) {
-    if (!(((p[K] <= last(K)) & (out[K] <= arena[K].Out + lanes[K].FastOut)) & ...)) break;
+    if (!(((p[K] <= lanes[K].*Last) & (out[K] <= arena[K].Out + lanes[K].FastOut)) & ...)) break;
     for (ptrdiff_t i = GroupItems - 1; i >= low; --i)
       (item(std::integral_constant<int, K>(), i), ...);
     if (stop) [[unlikely]] {
