@@ -67,16 +67,12 @@ constexpr TStep StepTable = [] {
 
 struct TLaneEncoder::TArena {
   // First, so that an entry's address is the arena's plus twice the slot.
-  uint16_t Table[2 * HashSlots]; // position + Bias per slot; run positions look in the upper half
+  uint16_t Table[HashSlots]; // position + Bias per slot (run positions look at none)
   uint16_t Slots[MaxInput];      // slot of each position, | RunFlag where a run starts
   const uint8_t *Src;            // the block: In, or the caller's memory
   TStep Step = StepTable;
   alignas(16) uint8_t Out[BlockRoom];
   uint8_t In[MaxInput];
-  // The upper half of Table holds positions below this block length: a
-  // shorter block empties it first, as its run positions read the bytes
-  // where those entries point.
-  size_t UpperBelow = 0;
   // In the first arena: the bytes of the blocks that come next, fetched
   // into the cache while the groups run.
   const uint8_t *Ahead = nullptr, *AheadEnd = nullptr;
@@ -818,14 +814,10 @@ TLaneEncoder::~TLaneEncoder() = default;
 
 TLaneEncoder::TArena *TLaneEncoder::Arenas() {
   if (!FArena) {
-    // Made at first need and left uninitialised (about 590 KB, whose pages
-    // the system provides only where a lane touches them), but for the upper
-    // half of each table: run positions read it before anything is written
-    // there (their result is not used), and read the bytes its entries point
-    // to, which must lie inside the block (see UpperBelow).
+    // Made at first need and left uninitialised (about 560 KB, whose pages
+    // the system provides only where a lane touches them): each block fills
+    // its table first.
     FArena.reset(new TArena[MaxLanes]);
-    for (int k = 0; k < MaxLanes; ++k)
-      std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
   }
   return FArena.get();
 }
@@ -850,11 +842,7 @@ void TLaneEncoder::Encode(int Count, const uint8_t *const Src[], const int N[], 
     lanes[k] = TLane{&FArena[k], size_t(N[k]), 0, 0, 0, TBlockWriter(FArena[k].Out)};
     FArena[k].Src = Src[k];
     if (size_t(N[k]) >= MinFastBlock) lanes[k].Empty = uint16_t(Bias + size_t(N[k]) - EmptyBack);
-    // The lower half: the real slots.
     std::fill_n(FArena[k].Table, HashSlots, lanes[k].Empty);
-    if (size_t(N[k]) < FArena[k].UpperBelow)
-      std::fill_n(FArena[k].Table + HashSlots, HashSlots, uint16_t(0));
-    FArena[k].UpperBelow = size_t(N[k]);
 #ifdef CYCLARA_LANES
     Prepare(lanes[k], Crc);
 #else
