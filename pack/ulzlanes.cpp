@@ -68,8 +68,8 @@ constexpr TStep StepTable = [] {
 struct TLaneEncoder::TArena {
   // First, so that an entry's address is the arena's plus twice the slot.
   uint16_t Table[HashSlots]; // position + Bias per slot (run positions look at none)
-  uint16_t Slots[MaxInput];      // slot of each position, | RunFlag where a run starts
-  const uint8_t *Src;            // the block: In, or the caller's memory
+  uint16_t Slots[MaxInput];  // slot of each position, | RunFlag where a run starts
+  const uint8_t *Src;        // the block: In, or the caller's memory
   TStep Step = StepTable;
   alignas(16) uint8_t Out[BlockRoom];
   uint8_t In[MaxInput];
