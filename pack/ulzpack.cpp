@@ -527,6 +527,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
   Source->ReadBuffer(magic, 4);
   if (std::memcmp(magic, "LZRW", 4) != 0) throw ELzrw1KHCompressor(MsgWrongFormat);
   uint32_t crc = 0;
+  TBlockCRC blockCrc; // whole blocks are summed, and folded once at the end
   for (;;) {
     const int32_t L = Source->ReadInt32();
     if (L <= 0) break;
@@ -552,7 +553,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
     uint8_t *const to = directOut ? directOut->WriteView(MaxBlockInput) : nullptr;
     uint8_t *const restored = to ? to : OutBuffer();
     const int m = DecompressBlock(block, restored, L);
-    if (!SkipCRC) UpdateCRC(crc, restored, m);
+    if (!SkipCRC) blockCrc.Add(crc, restored, m);
     CountBlock(k, m, m);
     if (m > 0) {
       if (to)
@@ -565,6 +566,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
   if (ReadUpTo(*Source, stored, 4) != 4) throw ELzrw1KHCompressor(MsgNoCRC);
   const uint32_t storedCrc = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 |
                              uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
+  blockCrc.Flush(crc);
   if (!SkipCRC && storedCrc != 0 && storedCrc != crc) throw ELzrw1KHCompressor(MsgCRC);
   ElapsedSeconds = (Ticks() - start) / 1000.0;
 }
