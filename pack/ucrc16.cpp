@@ -419,7 +419,8 @@ void TBlockCRC::Flush(uint32_t &R) {
   // The state before the last two bytes b1 b2: whole = (before + b1 b2) *
   // x^16, so before = whole * x^-16 + b1 b2. They then take the full 32-bit
   // step, as in UpdateCRC.
-  uint32_t r = (R & 0xFFFF0000u) | (TimesPoly(whole, XBack16) ^ (uint32_t(FLast[0]) << 8 | FLast[1]));
+  uint32_t r =
+      (R & 0xFFFF0000u) | (TimesPoly(whole, XBack16) ^ (uint32_t(FLast[0]) << 8 | FLast[1]));
   for (const uint8_t b : FLast)
     r = CRC16Table[(b ^ (r >> 8)) & 0xFF] ^ (r << 8);
   R = r;

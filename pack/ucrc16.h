@@ -38,7 +38,7 @@ private:
   // KiB.
   static constexpr int64_t MaxBlocks = 1024;
   std::unique_ptr<uint8_t[]> FSum;
-  int64_t FBlocks = 0; // blocks in the sum
-  bool FInRow = false; // the block before was a whole one
+  int64_t FBlocks = 0;   // blocks in the sum
+  bool FInRow = false;   // the block before was a whole one
   uint8_t FLast[2] = {}; // the last two bytes of the sum's last block
 };
