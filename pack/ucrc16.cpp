@@ -343,13 +343,14 @@ constexpr uint32_t TimesPoly(uint32_t c, uint32_t k) {
   return r;
 }
 
-// x^-16 mod P, that is x^(32767 - 16).
+// x^k mod P.
 constexpr uint32_t XPow(int k) {
   uint32_t r = 1;
   for (int i = 0; i < k; ++i)
     r = ((r << 1) ^ (r & 0x8000 ? 0x1021 : 0)) & 0xFFFF;
   return r;
 }
+// x^-16 mod P, that is x^(32767 - 16).
 constexpr uint32_t XBack16 = XPow(32767 - 16);
 static_assert(XPow(32767) == 1 && TimesPoly(XBack16, XPow(16)) == 1);
 
