@@ -633,6 +633,91 @@ bool CanGoFast(const TLane &l) {
   return l.W.Ctrl == FreshGroup && l.P <= l.FastP && l.W.Out <= l.FastOut;
 }
 
+// The positions p .. p + 15 of a group taken as literals all at once (the
+// way of pictures, where most groups hold literals alone): each position's
+// table entry is read and its own entered, in order, so that a position
+// sharing a slot with an earlier one sees that one's entry as the items one
+// by one would, and whether the first three bytes at the entry are equal is
+// gathered into a mask without branches. The 16 bytes go to Out. Returns the
+// number k of those positions that are literals before the first one that
+// may not be (16: all of them); the entries of positions k .. 15 are put back
+// in reverse order, so that the table is as the items up to p + k - 1 leave
+// it. A position with a run flag (rare there) ends the stretch too.
+inline size_t OldEntry(const uint64_t *Old, int i) {
+  return size_t(Old[i / 4] >> (16 * (i % 4)) & 0xFFFF);
+}
+
+// Position i of a stretch: reads its table entry (returned), enters Entered
+// there, and shifts into Hits a 1 where the first three bytes at Here equal
+// those at the entry (at Base + entry), a 0 where they do not.
+inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, uintptr_t Base,
+                              const uint8_t *Here, unsigned &Hits) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  size_t v, x;
+  asm("movzwl (%[t],%[slot],2), %k[v]\n\t"
+      "movw %w[e], (%[t],%[slot],2)\n\t"
+      "movl (%[b],%[v]), %k[x]\n\t"
+      "xorl %[here], %k[x]\n\t"
+      "shll $8, %k[x]\n\t"
+      "cmpl $1, %k[x]\n\t"
+      "adcl %[h], %[h]"
+      : [v] "=&r"(v), [x] "=&r"(x), [h] "+r"(Hits)
+      : [t] "r"(Table), [slot] "r"(size_t(Slot)), [e] "r"(Entered), [b] "r"(Base),
+        [here] "m"(*reinterpret_cast<const uint8_t(*)[4]>(Here))
+      : "cc", "memory");
+  return v;
+#else
+  const size_t v = Table[Slot];
+  Table[Slot] = uint16_t(Entered);
+  uint32_t here, there;
+  std::memcpy(&here, Here, 4);
+  std::memcpy(&there, reinterpret_cast<const uint8_t *>(Base + v), 4);
+  Hits = Hits << 1 | unsigned(((here ^ there) << 8) == 0);
+  return v;
+#endif
+}
+
+[[gnu::always_inline]] inline int LeadingLiterals(const uint8_t *s, uint16_t *table,
+                                                  const uint16_t *slots, size_t p, uint8_t *Out) {
+  const uint8_t *const row = reinterpret_cast<const uint8_t *>(slots + p);
+  // The run flag (bit 12) of each of the 16 slots moved to the sign bit.
+  const unsigned runs = unsigned(_mm_movemask_epi8(
+      _mm_packs_epi16(_mm_slli_epi16(Load128(row), 3), _mm_slli_epi16(Load128(row + 16), 3))));
+  if (runs) return 0;
+  // An entry holds a position with the bias bit (the lane goes fast: see
+  // EmptyBack), so the candidate lies at s - Bias + entry.
+  const uintptr_t base = reinterpret_cast<uintptr_t>(s) - Bias;
+  const size_t pb = p + Bias;
+  // The entries read, four to a word (position i in bits 16 * (i % 4) of
+  // word i / 4), kept in registers.
+  uint64_t old[GroupItems / 4] = {};
+  // Bit 15 - i: position i's first three bytes equal those at its entry.
+  unsigned hits = 0;
+#pragma GCC unroll 16
+  for (int i = 0; i < GroupItems; ++i) {
+    const size_t v =
+        EnterAndCompare(table, slots[p + size_t(i)], pb + size_t(i), base, s + p + size_t(i), hits);
+    old[i / 4] |= uint64_t(v) << (16 * (i % 4));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(Out), Load128(s + p));
+  if (hits == 0) [[likely]]
+    return GroupItems;
+  // The first of those whose entry is near (equal bytes at an entry too far
+  // back still make a literal).
+  int k = GroupItems;
+  for (unsigned h = hits; h;) {
+    const int i = std::countl_zero(h << 16);
+    if (pb + size_t(i) - OldEntry(old, i) <= size_t(MaxDistance)) {
+      k = i;
+      break;
+    }
+    h &= ~(0x8000u >> i);
+  }
+  for (int i = GroupItems - 1; i >= k; --i)
+    table[slots[p + size_t(i)]] = uint16_t(OldEntry(old, i));
+  return k;
+}
+
 // A copy or run at most this often in a group keeps a lane on the branching
 // way.
 constexpr int MaxLiteralGroupCopies = 4;
@@ -645,7 +730,7 @@ constexpr int MaxLiteralGroupCopies = 4;
 // more copies than MaxLiteralGroupCopies (Literals is then cleared) or the
 // lane can no longer go fast, or inside a group after a run took the lane
 // past its fast positions.
-void LiteralGroups(TLane &l) {
+[[gnu::noinline]] void LiteralGroups(TLane &l) {
   // Held in locals, as the byte stores of the items could alias the lane.
   TArena &a = *l.A;
   const uint8_t *const s = a.Src;
@@ -657,7 +742,13 @@ void LiteralGroups(TLane &l) {
   uint32_t ctrl = l.W.Ctrl;
   while (p <= fastP && out <= fastOut) {
     int copies = 0;
-    for (int j = 0; j < GroupItems; ++j) {
+    // The literals at the group's start at once; the items from the first
+    // one that may be no literal go one at a time.
+    const int lead = LeadingLiterals(s, table, slots, p, dst + out);
+    p += size_t(lead);
+    out += size_t(lead);
+    ctrl <<= lead;
+    for (int j = lead; j < GroupItems; ++j) {
       const unsigned slot = slots[p];
       if (slot & RunFlag) [[unlikely]] {
         const size_t r = RunLength(s, p, n, MinRun);
