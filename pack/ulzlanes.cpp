@@ -633,16 +633,7 @@ bool CanGoFast(const TLane &l) {
   return l.W.Ctrl == FreshGroup && l.P <= l.FastP && l.W.Out <= l.FastOut;
 }
 
-// The positions p .. p + 15 of a group taken as literals all at once (the
-// way of pictures, where most groups hold literals alone): each position's
-// table entry is read and its own entered, in order, so that a position
-// sharing a slot with an earlier one sees that one's entry as the items one
-// by one would, and whether the first three bytes at the entry are equal is
-// gathered into a mask without branches. The 16 bytes go to Out. Returns the
-// number k of those positions that are literals before the first one that
-// may not be (16: all of them); the entries of positions k .. 15 are put back
-// in reverse order, so that the table is as the items up to p + k - 1 leave
-// it. A position with a run flag (rare there) ends the stretch too.
+// Entry i of those kept by LeadingLiterals, four to a word.
 inline size_t OldEntry(const uint64_t *Old, int i) {
   return size_t(Old[i / 4] >> (16 * (i % 4)) & 0xFFFF);
 }
@@ -677,6 +668,17 @@ inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, ui
 #endif
 }
 
+// The positions p .. p + 15 of a group taken as literals all at once (the
+// way of pictures, where most groups hold literals alone): each position's
+// table entry is read and its own entered, in order, so that a position
+// sharing a slot with an earlier one sees that one's entry as the items one
+// by one would, and whether the first three bytes at the entry are equal is
+// gathered into a mask without branches. The 16 bytes go to Out. Returns the
+// number k of those positions that are literals before the first one that
+// is not (16: all of them): a copy, or a run, as a position with a run flag
+// (rare there) ends the stretch before it begins. The entries of positions
+// k .. 15 are put back in reverse order, so that the table is as the items
+// up to p + k - 1 leave it, and the items from p + k go one at a time.
 [[gnu::always_inline]] inline int LeadingLiterals(const uint8_t *s, uint16_t *table,
                                                   const uint16_t *slots, size_t p, uint8_t *Out) {
   const uint8_t *const row = reinterpret_cast<const uint8_t *>(slots + p);
@@ -722,14 +724,16 @@ inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, ui
 // way.
 constexpr int MaxLiteralGroupCopies = 4;
 
-// Whole groups of one lane, one item at a time, where literals follow one
-// another (pictures and other packed data): the literal-or-copy branch is
-// then right nearly every time, and the next position is known before the
-// current one's table entry and bytes are in. The same items as FastGroups
-// (and CompressBlock). Returns at the start of a group once a group held
-// more copies than MaxLiteralGroupCopies (Literals is then cleared) or the
-// lane can no longer go fast, or inside a group after a run took the lane
-// past its fast positions.
+// Whole groups of one lane where literals follow one another (pictures and
+// other packed data): each group's first literals at once (LeadingLiterals),
+// the items from the first copy or run on one at a time, where the
+// literal-or-copy branch is right nearly every time and the next position
+// is known before the current one's table entry and bytes are in. The same
+// items as FastGroups (and CompressBlock). Returns at the start of a group
+// once a group held more copies than MaxLiteralGroupCopies (Literals is then
+// cleared) or the lane can no longer go fast, or inside a group after a run
+// took the lane past its fast positions. A function of its own (inlined
+// into Encode it was no faster, and a little slower on noise).
 [[gnu::noinline]] void LiteralGroups(TLane &l) {
   // Held in locals, as the byte stores of the items could alias the lane.
   TArena &a = *l.A;
