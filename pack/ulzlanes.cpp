@@ -635,35 +635,40 @@ bool CanGoFast(const TLane &l) {
 
 // Entry i of those kept by LeadingLiterals, four to a word.
 inline size_t OldEntry(const uint64_t *Old, int i) {
-  return size_t(Old[i / 4] >> (16 * (i % 4)) & 0xFFFF);
+  return size_t(Old[i / 4] >> (16 * (3 - i % 4)) & 0xFFFF);
 }
 
-// Position i of a stretch: reads its table entry (returned), enters Entered
-// there, and shifts into Hits a 1 where the first three bytes at Here equal
-// those at the entry (at Base + entry), a 0 where they do not.
+// One position of a stretch, in nine instructions: reads its table entry
+// (returned) and shifts it into Old from below, enters Entered (the
+// position with the bias bit) there, and shifts into Hits a 1 where the
+// first three bytes at Base + Entered (the position's own) equal those at
+// Base + entry, a 0 where they do not. (The block does not change while it
+// is encoded, so its loads need no order against the encoder's stores.)
 inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, uintptr_t Base,
-                              const uint8_t *Here, unsigned &Hits) {
+                              unsigned &Hits, uint64_t &Old) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
   size_t v, x;
-  asm("movzwl (%[t],%[slot],2), %k[v]\n\t"
-      "movw %w[e], (%[t],%[slot],2)\n\t"
+  asm("movzwl %[entry], %k[v]\n\t"
+      "movw %w[e], %[entry]\n\t"
       "movl (%[b],%[v]), %k[x]\n\t"
-      "xorl %[here], %k[x]\n\t"
+      "xorl (%[b],%[e]), %k[x]\n\t"
       "shll $8, %k[x]\n\t"
       "cmpl $1, %k[x]\n\t"
-      "adcl %[h], %[h]"
-      : [v] "=&r"(v), [x] "=&r"(x), [h] "+r"(Hits)
-      : [t] "r"(Table), [slot] "r"(size_t(Slot)), [e] "r"(Entered), [b] "r"(Base),
-        [here] "m"(*reinterpret_cast<const uint8_t(*)[4]>(Here))
-      : "cc", "memory");
+      "adcl %[h], %[h]\n\t"
+      "shlq $16, %[o]\n\t"
+      "orq %[v], %[o]"
+      : [v] "=&r"(v), [x] "=&r"(x), [h] "+r"(Hits), [entry] "+m"(Table[Slot]), [o] "+r"(Old)
+      : [e] "r"(Entered), [b] "r"(Base)
+      : "cc");
   return v;
 #else
   const size_t v = Table[Slot];
   Table[Slot] = uint16_t(Entered);
   uint32_t here, there;
-  std::memcpy(&here, Here, 4);
+  std::memcpy(&here, reinterpret_cast<const uint8_t *>(Base + Entered), 4);
   std::memcpy(&there, reinterpret_cast<const uint8_t *>(Base + v), 4);
   Hits = Hits << 1 | unsigned(((here ^ there) << 8) == 0);
+  Old = Old << 16 | v;
   return v;
 #endif
 }
@@ -690,17 +695,17 @@ inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, ui
   // EmptyBack), so the candidate lies at s - Bias + entry.
   const uintptr_t base = reinterpret_cast<uintptr_t>(s) - Bias;
   const size_t pb = p + Bias;
-  // The entries read, four to a word (position i in bits 16 * (i % 4) of
-  // word i / 4), kept in registers.
-  uint64_t old[GroupItems / 4] = {};
+  // The entries read, four to a word (position i in bits 16 * (3 - i % 4)
+  // of word i / 4), kept in registers.
+  uint64_t old0 = 0, old1 = 0, old2 = 0, old3 = 0;
   // Bit 15 - i: position i's first three bytes equal those at its entry.
   unsigned hits = 0;
 #pragma GCC unroll 16
   for (int i = 0; i < GroupItems; ++i) {
-    const size_t v =
-        EnterAndCompare(table, slots[p + size_t(i)], pb + size_t(i), base, s + p + size_t(i), hits);
-    old[i / 4] |= uint64_t(v) << (16 * (i % 4));
+    uint64_t &o = i < 4 ? old0 : i < 8 ? old1 : i < 12 ? old2 : old3;
+    EnterAndCompare(table, slots[p + size_t(i)], pb + size_t(i), base, hits, o);
   }
+  const uint64_t old[GroupItems / 4] = {old0, old1, old2, old3};
   _mm_storeu_si128(reinterpret_cast<__m128i *>(Out), Load128(s + p));
   if (hits == 0) [[likely]]
     return GroupItems;
