@@ -633,19 +633,15 @@ bool CanGoFast(const TLane &l) {
   return l.W.Ctrl == FreshGroup && l.P <= l.FastP && l.W.Out <= l.FastOut;
 }
 
-// Entry i of those kept by LeadingLiterals, four to a word.
-inline size_t OldEntry(const uint64_t *Old, int i) {
-  return size_t(Old[i / 4] >> (16 * (3 - i % 4)) & 0xFFFF);
-}
-
-// One position of a stretch, in nine instructions: reads its table entry
-// (returned) and shifts it into Old from below, enters Entered (the
+// One position of a stretch, in eight instructions: reads its table entry
+// (returned) and puts it into lane Lane of Old, enters Entered (the
 // position with the bias bit) there, and shifts into Hits a 1 where the
 // first three bytes at Base + Entered (the position's own) equal those at
 // Base + entry, a 0 where they do not. (The block does not change while it
 // is encoded, so its loads need no order against the encoder's stores.)
+template <int Lane>
 inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, uintptr_t Base,
-                              unsigned &Hits, uint64_t &Old) {
+                              unsigned &Hits, __m128i &Old) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
   size_t v, x;
   asm("movzwl %[entry], %k[v]\n\t"
@@ -655,10 +651,9 @@ inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, ui
       "shll $8, %k[x]\n\t"
       "cmpl $1, %k[x]\n\t"
       "adcl %[h], %[h]\n\t"
-      "shlq $16, %[o]\n\t"
-      "orq %[v], %[o]"
-      : [v] "=&r"(v), [x] "=&r"(x), [h] "+r"(Hits), [entry] "+m"(Table[Slot]), [o] "+r"(Old)
-      : [e] "r"(Entered), [b] "r"(Base)
+      "pinsrw %[lane], %k[v], %[o]"
+      : [v] "=&r"(v), [x] "=&r"(x), [h] "+r"(Hits), [entry] "+m"(Table[Slot]), [o] "+x"(Old)
+      : [e] "r"(Entered), [b] "r"(Base), [lane] "i"(Lane)
       : "cc");
   return v;
 #else
@@ -668,7 +663,7 @@ inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, ui
   std::memcpy(&here, reinterpret_cast<const uint8_t *>(Base + Entered), 4);
   std::memcpy(&there, reinterpret_cast<const uint8_t *>(Base + v), 4);
   Hits = Hits << 1 | unsigned(((here ^ there) << 8) == 0);
-  Old = Old << 16 | v;
+  Old = _mm_insert_epi16(Old, int(v), Lane);
   return v;
 #endif
 }
@@ -695,33 +690,38 @@ inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, ui
   // EmptyBack), so the candidate lies at s - Bias + entry.
   const uintptr_t base = reinterpret_cast<uintptr_t>(s) - Bias;
   const size_t pb = p + Bias;
-  // The entries read, four to a word (position i in bits 16 * (3 - i % 4)
-  // of word i / 4), kept in registers.
-  uint64_t old0 = 0, old1 = 0, old2 = 0, old3 = 0;
+  // The entries read, in two vector registers (stores of their own would
+  // wait for the store port, which the table's entries keep busy; shifted
+  // into four general registers, they took two more instructions a
+  // position).
+  __m128i oldLow = _mm_setzero_si128(), oldHigh = _mm_setzero_si128();
   // Bit 15 - i: position i's first three bytes equal those at its entry.
   unsigned hits = 0;
-#pragma GCC unroll 16
-  for (int i = 0; i < GroupItems; ++i) {
-    uint64_t &o = i < 4 ? old0 : i < 8 ? old1 : i < 12 ? old2 : old3;
-    EnterAndCompare(table, slots[p + size_t(i)], pb + size_t(i), base, hits, o);
-  }
-  const uint64_t old[GroupItems / 4] = {old0, old1, old2, old3};
+  // The 16 positions written out, each with its lane of the kept entries.
+  const auto positions = [&]<int... I>(std::integer_sequence<int, I...>) CYCLARA_INLINE {
+    (EnterAndCompare<I % 8>(table, slots[p + I], pb + I, base, hits, I < 8 ? oldLow : oldHigh),
+     ...);
+  };
+  positions(std::make_integer_sequence<int, GroupItems>());
   _mm_storeu_si128(reinterpret_cast<__m128i *>(Out), Load128(s + p));
   if (hits == 0) [[likely]]
     return GroupItems;
+  uint16_t old[GroupItems];
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(old), oldLow);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(old + 8), oldHigh);
   // The first of those whose entry is near (equal bytes at an entry too far
   // back still make a literal).
   int k = GroupItems;
   for (unsigned h = hits; h;) {
     const int i = std::countl_zero(h << 16);
-    if (pb + size_t(i) - OldEntry(old, i) <= size_t(MaxDistance)) {
+    if (pb + size_t(i) - old[i] <= size_t(MaxDistance)) {
       k = i;
       break;
     }
     h &= ~(0x8000u >> i);
   }
   for (int i = GroupItems - 1; i >= k; --i)
-    table[slots[p + size_t(i)]] = uint16_t(OldEntry(old, i));
+    table[slots[p + size_t(i)]] = uint16_t(old[i]);
   return k;
 }
 
