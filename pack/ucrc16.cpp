@@ -330,3 +330,99 @@ void UpdateCRC(uint32_t &R, const void *Data, int64_t Count) {
     r = CRC16Table[(p[i] ^ (r >> 8)) & 0xFF] ^ (r << 8);
   R = r;
 }
+
+namespace {
+
+// The 16-bit state c times k, mod P.
+constexpr uint32_t TimesPoly(uint32_t c, uint32_t k) {
+  uint32_t r = 0;
+  for (int i = 15; i >= 0; --i) {
+    r = ((r << 1) ^ (r & 0x8000 ? 0x1021 : 0)) & 0xFFFF;
+    if ((c >> i) & 1) r ^= k;
+  }
+  return r;
+}
+
+// x^k mod P.
+constexpr uint32_t XPow(int k) {
+  uint32_t r = 1;
+  for (int i = 0; i < k; ++i)
+    r = ((r << 1) ^ (r & 0x8000 ? 0x1021 : 0)) & 0xFFFF;
+  return r;
+}
+// x^-16 mod P, that is x^(32767 - 16).
+constexpr uint32_t XBack16 = XPow(32767 - 16);
+static_assert(XPow(32767) == 1 && TimesPoly(XBack16, XPow(16)) == 1);
+
+// To[i] ^= From[i] for i < n.
+void XorInto(uint8_t *To, const uint8_t *From, int64_t n) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  // The stores aligned: the sum moves by a byte with every block.
+  for (; i < n && (reinterpret_cast<uintptr_t>(To + i) & 15) != 0; ++i)
+    To[i] ^= From[i];
+  for (; i + 64 <= n; i += 64) {
+    auto *t = reinterpret_cast<__m128i *>(To + i);
+    const auto *f = reinterpret_cast<const __m128i *>(From + i);
+    const __m128i a = _mm_xor_si128(_mm_load_si128(t), _mm_loadu_si128(f));
+    const __m128i b = _mm_xor_si128(_mm_load_si128(t + 1), _mm_loadu_si128(f + 1));
+    const __m128i c = _mm_xor_si128(_mm_load_si128(t + 2), _mm_loadu_si128(f + 2));
+    const __m128i d = _mm_xor_si128(_mm_load_si128(t + 3), _mm_loadu_si128(f + 3));
+    _mm_store_si128(t, a);
+    _mm_store_si128(t + 1, b);
+    _mm_store_si128(t + 2, c);
+    _mm_store_si128(t + 3, d);
+  }
+#else
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, To + i, 8);
+    std::memcpy(&b, From + i, 8);
+    a ^= b;
+    std::memcpy(To + i, &a, 8);
+  }
+#endif
+  for (; i < n; ++i)
+    To[i] ^= From[i];
+}
+
+} // namespace
+
+void TBlockCRC::Add(uint32_t &R, const uint8_t *Data, int64_t Count) {
+  if (Count != Block || !FInRow) {
+    Flush(R);
+    UpdateCRC(R, Data, Count);
+    FInRow = Count == Block;
+    return;
+  }
+  if (FBlocks == MaxBlocks) Flush(R);
+  if (!FSum) FSum.reset(new uint8_t[Block + MaxBlocks]);
+  if (FBlocks == 0) {
+    std::memcpy(FSum.get(), Data, Block);
+  } else {
+    FSum[Block + FBlocks - 1] = 0; // the sum grows by a byte
+    XorInto(FSum.get() + FBlocks, Data, Block);
+  }
+  ++FBlocks;
+  FLast[0] = Data[Block - 2];
+  FLast[1] = Data[Block - 1];
+}
+
+void TBlockCRC::Flush(uint32_t &R) {
+  if (FBlocks == 0) return;
+  const int64_t n = Block + FBlocks - 1;
+#if defined(__SSE2__)
+  const uint32_t whole = StateInWindows(R & 0xFFFF, FSum.get(), n);
+#else
+  const uint32_t whole = State16(R & 0xFFFF, FSum.get(), n);
+#endif
+  FBlocks = 0;
+  // The state before the last two bytes b1 b2: whole = (before + b1 b2) *
+  // x^16, so before = whole * x^-16 + b1 b2. They then take the full 32-bit
+  // step, as in UpdateCRC.
+  uint32_t r =
+      (R & 0xFFFF0000u) | (TimesPoly(whole, XBack16) ^ (uint32_t(FLast[0]) << 8 | FLast[1]));
+  for (const uint8_t b : FLast)
+    r = CRC16Table[(b ^ (r >> 8)) & 0xFF] ^ (r << 8);
+  R = r;
+}

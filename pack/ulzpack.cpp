@@ -217,8 +217,8 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
 
 namespace {
 
-// The block decoder: one body, instantiated three times (as LZ4's decoder
-// is).
+// The block decoder: one body, instantiated twice (as LZ4's decoder is),
+// and the far way of DecodeFar below.
 //
 // Where the decoder stands: input index i, output count o, and the control
 // bits c of the group under way at the top of a 32-bit word with a marker
@@ -352,10 +352,83 @@ template <bool Checked, bool Near, class TCount>
   C = c;
 }
 
+// The far way (see DecodeItems; it takes seven eighths of a full block's
+// steps), on pointers into the block and the output rather than on
+// positions: each move then addresses by one register, and each step moves
+// the input past its literals and item, and the output past a copy, by one
+// addition (TCount::Skip, TCount::Advance). 25 instructions a step in the
+// LZCNT build instead of 28.
+template <class TCount>
+[[gnu::always_inline]] inline void DecodeFar(const uint8_t *Src, uint8_t *Dst, size_t L, size_t &I,
+                                             size_t &O, uint32_t &C) {
+  constexpr size_t MaxOut = TLZRW1KH::MaxBlockInput;
+  constexpr size_t GroupIn = GroupItems * 4 + 16;
+  constexpr size_t GroupOut = GroupItems * MaxMatch + 24;
+  constexpr size_t OFast = MaxOut - GroupOut;
+  if (I + GroupIn > L || O > OFast) return; // entered at a group's start
+  // in: at the literals; once they are taken, two bytes past the item after
+  // them (past the next control word at a group's end).
+  const uint8_t *in = Src + I;
+  uint8_t *out = Dst + O;
+  uint8_t *const outFast = Dst + OFast;
+  uint32_t c = C;
+  for (;;) {
+    const size_t n = TCount::Leading(c);
+    std::memcpy(out, in, 16); // the bytes past n are rewritten later
+    TCount::Skip(in, n);
+    out += n;
+    c <<= n;
+    const size_t w = TCount::Item(in - 2);
+    if (c == 0x80000000u) {
+      if (size_t(in - Src) + GroupIn > L || out > outFast) {
+        in -= 2;
+        break;
+      }
+      c = uint32_t(w) << 16 | 0x8000u;
+      continue;
+    }
+    c <<= 1;
+    const size_t d = w >> 4;
+    const uint8_t *from = out - d;
+    if (d >= 16) [[likely]] {
+      std::memcpy(out, from, 16);
+      std::memcpy(out + 16, from + 16, 2);
+      out = TCount::Advance(out, w);
+    } else if (d >= 8) {
+      std::memcpy(out, from, 8);
+      std::memcpy(out + 8, from + 8, 8);
+      std::memcpy(out + 16, from + 16, 8);
+      out = TCount::Advance(out, w);
+    } else if (d != 0) {
+      const size_t len = (w & 0x0F) + MinMatch;
+      if (d == 1)
+        std::memset(out, *from, MaxMatch);
+      else
+        for (size_t m = 0; m < len; ++m)
+          out[m] = from[m];
+      out += len;
+    } else {
+      const size_t count = size_t(w << 8 | in[0]) + MinRun;
+      if (count > MaxOut - size_t(out - Dst)) throw ELzrw1KHCompressor(MsgTooMuch);
+      std::memset(out, in[1], count);
+      out += count;
+      in += 2;
+      if (out > outFast) break; // the rest of this group goes the checked way
+    }
+  }
+  I = size_t(in - Src);
+  O = size_t(out - Dst);
+  C = c;
+}
+
 // The count of leading zero bits (c != 0) and the item's two bytes read high
 // first, as the processor allows.
 struct TPortableCount {
   static size_t Leading(uint32_t c) { return size_t(std::countl_zero(c)); }
+  // Past N literals and the two bytes after them.
+  static void Skip(const uint8_t *&In, size_t N) { In += N + 2; }
+  // Past the copy of item W.
+  static uint8_t *Advance(uint8_t *Out, size_t W) { return Out + (W & 0x0F) + MinMatch; }
   static size_t Item(const uint8_t *At) {
     uint16_t w;
     std::memcpy(&w, At, 2);
@@ -380,7 +453,7 @@ template <class TCount>
   size_t i = FirstItem, o = 0;
   uint32_t c = (uint32_t(Src[1]) << 8 | Src[2]) << 16 | 0x8000u;
   DecodeItems<false, true, TCount>(Src, Dst, size_t(L), i, o, c);
-  DecodeItems<false, false, TCount>(Src, Dst, size_t(L), i, o, c);
+  DecodeFar<TCount>(Src, Dst, size_t(L), i, o, c);
   DecodeItems<true, true, TCount>(Src, Dst, size_t(L), i, o, c);
   return static_cast<uint16_t>(o);
 }
@@ -394,6 +467,14 @@ struct TLzcntCount {
     size_t r;
     asm("lzcntl %1, %k0" : "=r"(r) : "r"(c) : "cc");
     return r;
+  }
+  // Past N literals and the two bytes after them, and past the copy of item
+  // W: one addition each (the compiler makes two of each).
+  static void Skip(const uint8_t *&In, size_t N) { asm("leaq 2(%0,%1), %0" : "+r"(In) : "r"(N)); }
+  static uint8_t *Advance(uint8_t *Out, size_t W) {
+    W &= 0x0F;
+    asm("leaq %c2(%0,%1), %0" : "+r"(Out) : "r"(W), "i"(MinMatch));
+    return Out;
   }
   // The item's two bytes, high first, with one 16-bit rotation of the
   // loaded word: the compiler would widen the rotated word once more.
@@ -527,6 +608,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
   Source->ReadBuffer(magic, 4);
   if (std::memcmp(magic, "LZRW", 4) != 0) throw ELzrw1KHCompressor(MsgWrongFormat);
   uint32_t crc = 0;
+  TBlockCRC blockCrc; // whole blocks are summed, and folded once at the end
   for (;;) {
     const int32_t L = Source->ReadInt32();
     if (L <= 0) break;
@@ -552,7 +634,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
     uint8_t *const to = directOut ? directOut->WriteView(MaxBlockInput) : nullptr;
     uint8_t *const restored = to ? to : OutBuffer();
     const int m = DecompressBlock(block, restored, L);
-    if (!SkipCRC) UpdateCRC(crc, restored, m);
+    if (!SkipCRC) blockCrc.Add(crc, restored, m);
     CountBlock(k, m, m);
     if (m > 0) {
       if (to)
@@ -565,6 +647,7 @@ void TLZRW1KH::DecompressStream(TStream *Source, TStream *Dest) {
   if (ReadUpTo(*Source, stored, 4) != 4) throw ELzrw1KHCompressor(MsgNoCRC);
   const uint32_t storedCrc = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 |
                              uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
+  blockCrc.Flush(crc);
   if (!SkipCRC && storedCrc != 0 && storedCrc != crc) throw ELzrw1KHCompressor(MsgCRC);
   ElapsedSeconds = (Ticks() - start) / 1000.0;
 }

@@ -377,6 +377,33 @@ TEST(Codec, CrcInBulkEqualsTheByteStepForEveryLengthAndRegister) {
   }
 }
 
+TEST(Codec, BlockCrcEqualsUpdateCrcBlockByBlock) {
+  // Rows of whole blocks are summed and folded at a shorter block, at the end
+  // and when the sum is full (1,024 blocks); every row must leave the
+  // register as UpdateCRC does, high half included.
+  constexpr int64_t W = TBlockCRC::Block;
+  const Bytes data = RandomBytes(W + 5000, 17);
+  const std::vector<std::vector<int64_t>> rows = {{W},
+                                                  {W, W},
+                                                  {W, W, W},
+                                                  {W, 100, W, W, W},
+                                                  {5, W, W, 2, W, W, 1},
+                                                  {1, 1, W, W, 0, W},
+                                                  std::vector<int64_t>(1030, W)};
+  for (const uint32_t r0 : {0u, 0xDEADBEEFu})
+    for (const auto &row : rows) {
+      uint32_t expected = r0, r = r0;
+      TBlockCRC sum;
+      for (size_t j = 0; j < row.size(); ++j) {
+        const uint8_t *block = data.data() + (j * 37) % 5000;
+        UpdateCRC(expected, block, row[j]);
+        sum.Add(r, block, row[j]);
+      }
+      sum.Flush(r);
+      EXPECT_EQ(r, expected) << row.size() << " blocks, R " << r0;
+    }
+}
+
 // ---- chunk streams ----
 
 TEST(Codec, EmptySourceGivesTwelveBytes) {
