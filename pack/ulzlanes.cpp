@@ -633,19 +633,113 @@ bool CanGoFast(const TLane &l) {
   return l.W.Ctrl == FreshGroup && l.P <= l.FastP && l.W.Out <= l.FastOut;
 }
 
+// One position of a stretch, in eight instructions: reads its table entry
+// (returned) and puts it into lane Lane of Old, enters Entered (the
+// position with the bias bit) there, and shifts into Hits a 1 where the
+// first three bytes at Base + Entered (the position's own) equal those at
+// Base + entry, a 0 where they do not. (The block does not change while it
+// is encoded, so its loads need no order against the encoder's stores.)
+template <int Lane>
+inline size_t EnterAndCompare(uint16_t *Table, unsigned Slot, size_t Entered, uintptr_t Base,
+                              unsigned &Hits, __m128i &Old) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  size_t v, x;
+  asm("movzwl %[entry], %k[v]\n\t"
+      "movw %w[e], %[entry]\n\t"
+      "movl (%[b],%[v]), %k[x]\n\t"
+      "xorl (%[b],%[e]), %k[x]\n\t"
+      "shll $8, %k[x]\n\t"
+      "cmpl $1, %k[x]\n\t"
+      "adcl %[h], %[h]\n\t"
+      "pinsrw %[lane], %k[v], %[o]"
+      : [v] "=&r"(v), [x] "=&r"(x), [h] "+r"(Hits), [entry] "+m"(Table[Slot]), [o] "+x"(Old)
+      : [e] "r"(Entered), [b] "r"(Base), [lane] "i"(Lane)
+      : "cc");
+  return v;
+#else
+  const size_t v = Table[Slot];
+  Table[Slot] = uint16_t(Entered);
+  uint32_t here, there;
+  std::memcpy(&here, reinterpret_cast<const uint8_t *>(Base + Entered), 4);
+  std::memcpy(&there, reinterpret_cast<const uint8_t *>(Base + v), 4);
+  Hits = Hits << 1 | unsigned(((here ^ there) << 8) == 0);
+  Old = _mm_insert_epi16(Old, int(v), Lane);
+  return v;
+#endif
+}
+
+// The positions p .. p + 15 of a group taken as literals all at once (the
+// way of pictures, where most groups hold literals alone): each position's
+// table entry is read and its own entered, in order, so that a position
+// sharing a slot with an earlier one sees that one's entry as the items one
+// by one would, and whether the first three bytes at the entry are equal is
+// gathered into a mask without branches. The 16 bytes go to Out. Returns the
+// number k of those positions that are literals before the first one that
+// is not (16: all of them): a copy, or a run, as a position with a run flag
+// (rare there) ends the stretch before it begins. The entries of positions
+// k .. 15 are put back in reverse order, so that the table is as the items
+// up to p + k - 1 leave it, and the items from p + k go one at a time.
+[[gnu::always_inline]] inline int LeadingLiterals(const uint8_t *s, uint16_t *table,
+                                                  const uint16_t *slots, size_t p, uint8_t *Out) {
+  const uint8_t *const row = reinterpret_cast<const uint8_t *>(slots + p);
+  // The run flag (bit 12) of each of the 16 slots moved to the sign bit.
+  const unsigned runs = unsigned(_mm_movemask_epi8(
+      _mm_packs_epi16(_mm_slli_epi16(Load128(row), 3), _mm_slli_epi16(Load128(row + 16), 3))));
+  if (runs) return 0;
+  // An entry holds a position with the bias bit (the lane goes fast: see
+  // EmptyBack), so the candidate lies at s - Bias + entry.
+  const uintptr_t base = reinterpret_cast<uintptr_t>(s) - Bias;
+  const size_t pb = p + Bias;
+  // The entries read, in two vector registers (stores of their own would
+  // wait for the store port, which the table's entries keep busy; shifted
+  // into four general registers, they took two more instructions a
+  // position).
+  __m128i oldLow = _mm_setzero_si128(), oldHigh = _mm_setzero_si128();
+  // Bit 15 - i: position i's first three bytes equal those at its entry.
+  unsigned hits = 0;
+  // The 16 positions written out, each with its lane of the kept entries.
+  const auto positions = [&]<int... I>(std::integer_sequence<int, I...>) CYCLARA_INLINE {
+    (EnterAndCompare<I % 8>(table, slots[p + I], pb + I, base, hits, I < 8 ? oldLow : oldHigh),
+     ...);
+  };
+  positions(std::make_integer_sequence<int, GroupItems>());
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(Out), Load128(s + p));
+  if (hits == 0) [[likely]]
+    return GroupItems;
+  uint16_t old[GroupItems];
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(old), oldLow);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(old + 8), oldHigh);
+  // The first of those whose entry is near (equal bytes at an entry too far
+  // back still make a literal).
+  int k = GroupItems;
+  for (unsigned h = hits; h;) {
+    const int i = std::countl_zero(h << 16);
+    if (pb + size_t(i) - old[i] <= size_t(MaxDistance)) {
+      k = i;
+      break;
+    }
+    h &= ~(0x8000u >> i);
+  }
+  for (int i = GroupItems - 1; i >= k; --i)
+    table[slots[p + size_t(i)]] = uint16_t(old[i]);
+  return k;
+}
+
 // A copy or run at most this often in a group keeps a lane on the branching
 // way.
 constexpr int MaxLiteralGroupCopies = 4;
 
-// Whole groups of one lane, one item at a time, where literals follow one
-// another (pictures and other packed data): the literal-or-copy branch is
-// then right nearly every time, and the next position is known before the
-// current one's table entry and bytes are in. The same items as FastGroups
-// (and CompressBlock). Returns at the start of a group once a group held
-// more copies than MaxLiteralGroupCopies (Literals is then cleared) or the
-// lane can no longer go fast, or inside a group after a run took the lane
-// past its fast positions.
-void LiteralGroups(TLane &l) {
+// Whole groups of one lane where literals follow one another (pictures and
+// other packed data): each group's first literals at once (LeadingLiterals),
+// the items from the first copy or run on one at a time, where the
+// literal-or-copy branch is right nearly every time and the next position
+// is known before the current one's table entry and bytes are in. The same
+// items as FastGroups (and CompressBlock). Returns at the start of a group
+// once a group held more copies than MaxLiteralGroupCopies (Literals is then
+// cleared) or the lane can no longer go fast, or inside a group after a run
+// took the lane past its fast positions. A function of its own (inlined
+// into Encode it was no faster, and a little slower on noise).
+[[gnu::noinline]] void LiteralGroups(TLane &l) {
   // Held in locals, as the byte stores of the items could alias the lane.
   TArena &a = *l.A;
   const uint8_t *const s = a.Src;
@@ -657,7 +751,13 @@ void LiteralGroups(TLane &l) {
   uint32_t ctrl = l.W.Ctrl;
   while (p <= fastP && out <= fastOut) {
     int copies = 0;
-    for (int j = 0; j < GroupItems; ++j) {
+    // The literals at the group's start at once; the items from the first
+    // one that may be no literal go one at a time.
+    const int lead = LeadingLiterals(s, table, slots, p, dst + out);
+    p += size_t(lead);
+    out += size_t(lead);
+    ctrl <<= lead;
+    for (int j = lead; j < GroupItems; ++j) {
       const unsigned slot = slots[p];
       if (slot & RunFlag) [[unlikely]] {
         const size_t r = RunLength(s, p, n, MinRun);
