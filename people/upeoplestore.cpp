@@ -14,34 +14,46 @@ namespace {
 constexpr int FileVersion = 1;
 
 // Text as a JSON string: quotes and backslashes escaped, control characters
-// as \uXXXX (the common ones by their short names), everything else as it is.
+// as \uXXXX (the common ones by their short names), everything else as it is
+// but for two that would not read back from raw UTF-8 and are written as
+// \uXXXX too: U+FEFF, which Qt's parser drops from the start of a string
+// without escapes, and a surrogate without its partner, which has no UTF-8
+// form (the reader takes one from "\ud800").
 void AppendJsonString(QByteArray &Out, const QString &Text) {
   Out += '"';
-  for (const char ch : Text.toUtf8()) {
-    const auto c = static_cast<unsigned char>(ch);
+  qsizetype plain = 0; // where the text not yet written begins
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    QByteArray escaped;
     switch (c) {
-    case '"':
-      Out += "\\\"";
+    case u'"':
+      escaped = "\\\"";
       break;
-    case '\\':
-      Out += "\\\\";
+    case u'\\':
+      escaped = "\\\\";
       break;
-    case '\n':
-      Out += "\\n";
+    case u'\n':
+      escaped = "\\n";
       break;
-    case '\r':
-      Out += "\\r";
+    case u'\r':
+      escaped = "\\r";
       break;
-    case '\t':
-      Out += "\\t";
+    case u'\t':
+      escaped = "\\t";
       break;
     default:
-      if (c < 0x20)
-        Out += QByteArray("\\u00") + QByteArray::number(c, 16).rightJustified(2, '0');
-      else
-        Out += ch;
+      if (c < 0x20 || c == 0xFEFF || QChar::isSurrogate(c))
+        escaped = "\\u" + QByteArray::number(c, 16).rightJustified(4, '0');
     }
+    if (escaped.isEmpty()) continue;
+    Out += QStringView(Text).sliced(plain, i - plain).toUtf8() + escaped;
+    plain = i + 1;
   }
+  Out += QStringView(Text).sliced(plain).toUtf8();
   Out += '"';
 }
 

@@ -34,7 +34,8 @@ private:
 
 // Names no simple writer gets right: quotes, commas, semicolons, backslashes,
 // line breaks, a tab, letters beyond ASCII and beyond the Basic Multilingual
-// Plane, right-to-left text, combining marks, and two people of one name.
+// Plane, right-to-left text, combining marks, a byte order mark at the start
+// of a name, and two people of one name.
 inline TPeople AwkwardPeople() {
   return {
       {QString::fromUtf8("Zoë Brennan"), QDate(2004, 7, 19)},
@@ -46,6 +47,7 @@ inline TPeople AwkwardPeople() {
       {QString::fromUtf8("עִבְרִית"), QDate(2000, 2, 29)},
       {QString::fromUtf8("🎂 Party 👩‍👩‍👧"), QDate(1980, 2, 1)},
       {QString::fromUtf8("e\u0301mile"), QDate(1980, 2, 1)},
+      {QStringLiteral("\uFEFFAnna"), QDate(1, 1, 1)}, // not fromUtf8, which drops the mark
       {QString::fromUtf8("Zoë Brennan"), QDate(1999, 12, 31)},
   };
 }

@@ -48,6 +48,24 @@ TEST_F(Store, EveryKindOfNameComesBackInListOrder) {
   EXPECT_FALSE(again.Damaged());
 }
 
+TEST_F(Store, HalvesOfSurrogatePairsReadFromEscapesAreSavedSoTheyReadBack) {
+  // Half a surrogate pair has no UTF-8 form, but the reader takes one from an
+  // escape; the store must write it so that it comes back.
+  Write("data/people.json",
+        "{\"version\": 1, \"people\": [{\"name\": \"half \\ud83c pair\", \"born\": "
+        "\"1980-02-01\"}, {\"name\": \"\\udf82 low\", \"born\": \"9999-12-31\"}]}");
+  const TPeople people = {
+      {QStringLiteral("half ") + QChar(0xD83C) + QStringLiteral(" pair"), QDate(1980, 2, 1)},
+      {QChar(0xDF82) + QStringLiteral(" low"), QDate(9999, 12, 31)}};
+  TPeopleStore store(File());
+  EXPECT_EQ(store.Load().People, people);
+  QString error;
+  ASSERT_TRUE(store.Save(people, error)) << error.toStdString();
+  const TPeopleRead read = TPeopleStore(File()).Load();
+  EXPECT_EQ(read.People, people);
+  EXPECT_TRUE(read.Problems.isEmpty()) << read.Problems.join('\n').toStdString();
+}
+
 TEST_F(Store, NoFileIsAnEmptyListAndTheFirstSaveMakesTheFolder) {
   TPeopleStore store(File());
   const TPeopleRead read = store.Load();
