@@ -86,7 +86,7 @@ int main(int argc, char **argv) {
   // fontconfig's part only. The thread measures no text: a face it loads
   // serves only itself, and the main thread, which finds the families'
   // stand-ins itself, would wait for its lock meanwhile (docs/startup.md).
-  fontSetUp.Continue([] { return QList<QFont>{}; });
+  fontSetUp.Continue();
   window.ShowAndCompleteBuild([&fontSetUp] { fontSetUp.WaitForFontconfig(); });
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, &window,
                    &TFMain::ShowAndRaise);

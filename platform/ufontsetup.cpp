@@ -1,7 +1,7 @@
 #include "platform/ufontsetup.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
+#include <QStringList>
 
 #include <condition_variable>
 #include <mutex>
@@ -18,8 +18,8 @@ struct TFontSetUp::TState {
   std::mutex Lock;
   std::condition_variable Changed;
   bool FontconfigReady = false;
-  bool Going = false; // Continue or Finish has been called
-  std::function<QList<QFont>()> Fonts;
+  bool Going = false;   // Continue or Finish has been called
+  bool Listing = false; // Continue came first: Qt's part runs
   std::thread Thread;
 };
 
@@ -49,20 +49,17 @@ TFontSetUp::TFontSetUp() : FState(std::make_unique<TState>()) {
       // the same one the two would only take turns.
       if (apart) pthread_setaffinity_np(pthread_self(), sizeof others, &others);
       FcInit();
-      std::function<QList<QFont>()> fonts;
+      bool listing;
       {
         std::unique_lock lock(State->Lock);
         State->FontconfigReady = true;
         State->Changed.notify_all();
         State->Changed.wait(lock, [State] { return State->Going; });
-        fonts = std::move(State->Fonts);
+        listing = State->Listing;
       }
       // Finished before the application object was made: fontconfig's part
       // alone.
-      if (!fonts) return;
-      QFontDatabase::families();
-      for (const QFont &font : fonts())
-        QFontMetrics(font).height();
+      if (listing) QFontDatabase::families();
     });
   } catch (const std::system_error &) {
     // No thread to be had: the first text sets the fonts up, as without one.
@@ -77,12 +74,12 @@ TFontSetUp::~TFontSetUp() {
   Finish();
 }
 
-void TFontSetUp::Continue(std::function<QList<QFont>()> Fonts) {
+void TFontSetUp::Continue() {
   {
     const std::lock_guard lock(FState->Lock);
     if (FState->Going) return;
     FState->Going = true;
-    FState->Fonts = std::move(Fonts);
+    FState->Listing = true;
   }
   FState->Changed.notify_all();
 }

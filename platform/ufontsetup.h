@@ -10,17 +10,13 @@
 // of its own, on another processor where there is one: fontconfig's part
 // from the program's first line, beside the making of the application
 // object; Qt's part when the program goes on with it (Cyclara: its list of
-// the fonts alone, beside the showing of the window). Qt
-// keeps its font database and the stand-ins it found for every thread,
-// behind a lock of its own; the faces the thread loads to measure its texts
-// stay with the thread and go with it.
+// the fonts alone, beside the showing of the window). Qt keeps its font
+// database for every thread, behind a lock of its own; the thread measures
+// no text, as a face it loaded would serve only itself while the main
+// thread waited for that lock.
 //
 // On Windows there is no fontconfig; the set-up then starts no thread and
 // leaves everything to the first text.
-#include <QFont>
-#include <QList>
-
-#include <functional>
 #include <memory>
 
 class TFontSetUp {
@@ -32,12 +28,10 @@ public:
   TFontSetUp(const TFontSetUp &) = delete;
   TFontSetUp &operator=(const TFontSetUp &) = delete;
 
-  // Once the application object exists: Qt's font database, then one text
-  // measured in each of the fonts Fonts makes, on the set-up's thread (a
-  // font is not shared between threads), which has Qt find their faces and
-  // the stand-ins of the families the desktop lacks. Only the first call
-  // counts, and none after Finish().
-  void Continue(std::function<QList<QFont>()> Fonts);
+  // Once the application object exists: Qt's font database, its list of
+  // the fonts, on the set-up's thread. Only the first call counts, and none
+  // after Finish().
+  void Continue();
   // Waits until fontconfig's part is over: before the first text is laid
   // out, which would otherwise do that part a second time. Qt's part needs
   // no waiting for: a text laid out meanwhile waits for Qt's lock where the

@@ -5,8 +5,10 @@
 #include "platform/ufontsetup.h"
 #include "platform/ushell.h"
 
+#include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QList>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,7 @@
 
 namespace {
 
-// The fonts of the program's first picture, and one more the set-up is not
-// given.
+// The fonts of the program's first picture, and one more.
 QList<QFont> StartFonts() {
   TFont labels;
   labels.SetName(QStringLiteral("Arial"));
@@ -54,22 +55,22 @@ TEST(FontSetUp, EndsOnEveryWayOut) {
   {
     TFontSetUp setUp;
     setUp.Finish();
-    setUp.Continue([] { return StartFonts(); }); // too late: nothing runs
+    setUp.Continue(); // too late: nothing runs
     setUp.WaitForFontconfig();
   }
   {
     TFontSetUp setUp;
-    setUp.Continue([] { return StartFonts(); });
+    setUp.Continue();
   }
 }
 
-// Texts measured on the main thread while the set-up measures the same
-// fonts, and after it, come out the same as the faces Qt picks for them.
+// Texts measured on the main thread while the set-up lists the fonts, and
+// after it, come out the same as the faces Qt picks for them.
 TEST(FontSetUp, TextsLaidOutMeanwhileMatchThoseLaidOutAfter) {
   std::vector<TMeasured> during;
   {
     TFontSetUp setUp;
-    setUp.Continue([] { return StartFonts(); });
+    setUp.Continue();
     setUp.WaitForFontconfig();
     during = Measure(StartFonts());
     setUp.Finish();
