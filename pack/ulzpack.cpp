@@ -217,8 +217,28 @@ uint16_t TLZRW1KH::CompressBlock(const uint8_t *Src, uint8_t *Dst, int n) {
 
 namespace {
 
-// The block decoder: one body, instantiated twice (as LZ4's decoder is),
-// and the far way of DecodeFar below.
+// The room the fast ways need: a group of 16 items takes at most GroupIn bytes
+// of the block (runs aside) and restores at most GroupOut, with the wide moves'
+// bytes past the last item.
+constexpr size_t MaxOut = TLZRW1KH::MaxBlockInput;
+constexpr size_t GroupIn = GroupItems * 4 + 16;
+constexpr size_t GroupOut = GroupItems * MaxMatch + 24;
+constexpr size_t OFast = MaxOut - GroupOut;
+
+// A copy from fewer than 8 bytes back (D != 0), which overlaps the bytes it
+// produces: one byte at a time, or one fill from 1 back (up to MaxMatch
+// bytes, those past Len rewritten later).
+[[gnu::always_inline]] inline void CopyClose(uint8_t *To, size_t D, size_t Len) {
+  const uint8_t *const from = To - D;
+  if (D == 1)
+    std::memset(To, *from, MaxMatch);
+  else
+    for (size_t m = 0; m < Len; ++m)
+      To[m] = from[m];
+}
+
+// The block decoder near its start and its ends: one body, instantiated
+// twice (as LZ4's decoder is); the far way is DecodeFar below.
 //
 // Where the decoder stands: input index i, output count o, and the control
 // bits c of the group under way at the top of a 32-bit word with a marker
@@ -232,10 +252,9 @@ namespace {
 // aside), so only what the data itself decides is checked: each copy's
 // distance and each run's length. It returns at the first group that does
 // not fit, or after a run that leaves too little output room for the rest of
-// its group. Near (the fast way while fewer than 4,095 bytes are out) also
-// returns at the first group's start past them: from there on no copy can
-// reach before the block's start (a distance is at most 4,095), and the far
-// way leaves that check out.
+// its group, and at the first group's start once 4,095 bytes are out: from
+// there on no copy can reach before the block's start (a distance is at most
+// 4,095), and the far way (DecodeFar) leaves that check out.
 // Checked: every item near the ends of the block and of the output, with
 // every bound tested, to the block's end. It moves bytes as the fast way
 // does where the block and the output have room for its wide moves (16
@@ -247,13 +266,9 @@ namespace {
 //   a copy reaching before the block's first byte   MsgBeforeStart
 //   items restoring more than 32,768 bytes          MsgTooMuch
 //   an item or control word cut off by the end      MsgTruncatedItem
-template <bool Checked, bool Near, class TCount>
+template <bool Checked, class TCount>
 [[gnu::always_inline]] inline void DecodeItems(const uint8_t *Src, uint8_t *Dst, size_t L,
                                                size_t &I, size_t &O, uint32_t &C) {
-  constexpr size_t MaxOut = TLZRW1KH::MaxBlockInput;
-  constexpr size_t GroupIn = GroupItems * 4 + 16;
-  constexpr size_t GroupOut = GroupItems * MaxMatch + 24;
-  constexpr size_t OFast = MaxOut - GroupOut;
   // 64-bit positions, so that they index without being widened first.
   size_t si = I, so = O;
   uint32_t c = C;
@@ -292,7 +307,7 @@ template <bool Checked, bool Near, class TCount>
       } else {
         // The next group goes on here when the whole of it fits; once 4,095
         // bytes are out, no copy can reach before the start (the far way).
-        if (si + 2 + GroupIn > L || so > OFast || (Near && so >= size_t(MaxDistance))) break;
+        if (si + 2 + GroupIn > L || so > OFast || so >= size_t(MaxDistance)) break;
       }
       c = uint32_t(w) << 16 | 0x8000u;
       si += 2;
@@ -300,9 +315,8 @@ template <bool Checked, bool Near, class TCount>
     }
     c <<= 1;
     const size_t d = w >> 4;
-    if constexpr (Near)
-      if (d > so) [[unlikely]] // never for a run: its distance is 0
-        throw ELzrw1KHCompressor(MsgBeforeStart);
+    if (d > so) [[unlikely]] // never for a run: its distance is 0
+      throw ELzrw1KHCompressor(MsgBeforeStart);
     const size_t len = (w & 0x0F) + MinMatch;
     uint8_t *to = Dst + so;
     const uint8_t *from = to - d;
@@ -328,11 +342,7 @@ template <bool Checked, bool Near, class TCount>
       so += len;
       si += 2;
     } else if (d != 0) {
-      if (d == 1)
-        std::memset(to, *from, MaxMatch);
-      else
-        for (size_t m = 0; m < len; ++m)
-          to[m] = from[m];
+      CopyClose(to, d, len);
       so += len;
       si += 2;
     } else {
@@ -361,10 +371,6 @@ template <bool Checked, bool Near, class TCount>
 template <class TCount>
 [[gnu::always_inline]] inline void DecodeFar(const uint8_t *Src, uint8_t *Dst, size_t L, size_t &I,
                                              size_t &O, uint32_t &C) {
-  constexpr size_t MaxOut = TLZRW1KH::MaxBlockInput;
-  constexpr size_t GroupIn = GroupItems * 4 + 16;
-  constexpr size_t GroupOut = GroupItems * MaxMatch + 24;
-  constexpr size_t OFast = MaxOut - GroupOut;
   if (I + GroupIn > L || O > OFast) return; // entered at a group's start
   // in: at the literals; once they are taken, two bytes past the item after
   // them (past the next control word at a group's end).
@@ -401,11 +407,7 @@ template <class TCount>
       out = TCount::Advance(out, w);
     } else if (d != 0) {
       const size_t len = (w & 0x0F) + MinMatch;
-      if (d == 1)
-        std::memset(out, *from, MaxMatch);
-      else
-        for (size_t m = 0; m < len; ++m)
-          out[m] = from[m];
+      CopyClose(out, d, len);
       out += len;
     } else {
       const size_t count = size_t(w << 8 | in[0]) + MinRun;
@@ -452,9 +454,9 @@ template <class TCount>
   if (L < 3) return 0; // a control word without items restores nothing
   size_t i = FirstItem, o = 0;
   uint32_t c = (uint32_t(Src[1]) << 8 | Src[2]) << 16 | 0x8000u;
-  DecodeItems<false, true, TCount>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<false, TCount>(Src, Dst, size_t(L), i, o, c);
   DecodeFar<TCount>(Src, Dst, size_t(L), i, o, c);
-  DecodeItems<true, true, TCount>(Src, Dst, size_t(L), i, o, c);
+  DecodeItems<true, TCount>(Src, Dst, size_t(L), i, o, c);
   return static_cast<uint16_t>(o);
 }
 
