@@ -279,15 +279,16 @@ void TFMain::BuildControls() {
       w->move(place.X, place.Y);
   }
   // The window is never narrower than the bottom bar's controls with the
-  // bar's frame, nor lower than a chart of ChartMinimumHeight pixels with
-  // the bar, the menu and the status bar. Until the labels have their size,
-  // the controls of a fixed size give the width.
-  Panel1->setMinimumWidth(right + Panel1->frameWidth());
+  // bar's frame (CompleteBottomBar), nor lower than a chart of
+  // ChartMinimumHeight pixels with the bar, the menu and the status bar.
+  // Until the labels have their size, the controls of a fixed size give the
+  // width.
   Panel2->setMinimumHeight(ChartMinimumHeight + 2 * Panel2->frameWidth());
-  if (FBarPending)
+  if (FBarPending) {
+    Panel1->setMinimumWidth(right + Panel1->frameWidth());
     for (QWidget *w : Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
       w->hide();
-  else
+  } else
     CompleteBottomBar();
 
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
